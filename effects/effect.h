@@ -1,0 +1,40 @@
+// Short-lived objects made by the giant: the beam flash, the ground blasts,
+// the shock wave, deflected arrows and the soul.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "assets/image_cache.h"
+
+enum EffectKind : uint32_t {
+  Beam = 0,
+  Blast = 1,
+  ShockWave = 2,
+  DeflectedArrow = 3,
+  Soul = 4,
+};
+
+struct Effect {
+  Effect(int32_t delay, EffectKind kind);
+
+  // Moves, draws and strikes for one frame; true when finished.
+  bool update();
+
+  EffectKind kind;
+  int32_t counter = 0;
+  int32_t delay;
+  int32_t vx = 0;
+  int32_t vy = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  ImageRef beamEffectImages;
+  ImageRef blastImages;
+  ImageRef soulImages;
+};
+
+extern std::vector<Effect> effectList;
+
+void appendEffect(const Effect& effect);
+void updateEffects();
+void clearEffects();

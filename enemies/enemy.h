@@ -1,0 +1,57 @@
+// One record for every hostile object on the field: its state number says
+// what it is and what it is doing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "assets/image_cache.h"
+
+enum EnemyState : int32_t {
+  Walk = 0,
+  Flung = 1,
+  Shoot = 2,
+  Arrow = 3,
+  Flyer = 4,
+  FlyerFall = 5,
+  Summoner = 6,
+  BruteRun = 7,
+  BruteHop = 8,
+  BruteLeap = 9,
+  BruteSlash = 10,
+  BruteKnockback = 11,
+};
+
+struct Enemy {
+  Enemy(int32_t x, int32_t y, int32_t state);
+
+  // Advances the record by one frame and draws it; true when it is to be removed.
+  bool update();
+
+  int32_t state;
+  int32_t timer = 0;
+  int32_t hp = 5;
+  int32_t x;
+  int32_t y;
+  int32_t vx = 0;
+  int32_t vy = 0;
+  uint32_t animCounter = 0;
+  ImageRef imgEnemyRun;
+  ImageRef imgEnemyAttack;
+  ImageRef imgEnemy2Run;
+  ImageRef imgEnemy2Damage;
+  ImageRef imgEnemy3;
+  ImageRef imgURun;
+  ImageRef imgUJump;
+  ImageRef imgUNJump;
+  ImageRef imgUAttack;
+  ImageRef imgUDamage;
+};
+
+// The live list, updated and drawn every frame, and the records that enemies
+// create during the enemy pass, merged in on the next frame.
+extern std::vector<Enemy> enemyList;
+extern std::vector<Enemy> spawnQueue;
+
+void mergeSpawnQueue();
+void updateEnemies();

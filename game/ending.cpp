@@ -1,0 +1,64 @@
+#include "game/ending.h"
+
+#include "assets/image_cache.h"
+#include "game/shared_state.h"
+#include "giant/giant.h"
+#include "platform/kit.h"
+
+int32_t fadeCounter = 655;
+
+void updateDeathFade() {
+  if (giantHp < 0) fadeCounter -= 1;
+  if (fadeCounter < 255) {
+    SetBlendMode(1, 255 - fadeCounter);
+    DrawRectangle(0, 0, 640, 240, -1, 1);
+    SetBlendMode(0, 0);
+  }
+}
+
+namespace {
+// "N days N nights fighting on bravely: here sleeps the giant who defeated as
+// many as K enemy soldiers."
+constexpr const char* kEpitaph =
+    "%d日%d晩　果敢に戦い続け　%u体もの敵兵を倒した巨人　ここに眠る";
+}  // namespace
+
+void runEpitaphScreen(int32_t frameNumber, Giant& giant,
+                      const std::function<void(int)>& onPresented) {
+  int32_t epitaphFade = 255;
+  const int32_t daysFought = frameNumber / 1530;
+  const int keyResult = ReadKeyboardState(keyState);
+  const int pumpResult = PumpMessages();
+  if (keyResult != 0 || pumpResult != 0) return;
+
+  for (int epitaphFrame = 1;; ++epitaphFrame) {
+    DrawRectangle(0, 0, 640, 240, -1, 1);
+    static const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
+    DrawImage(0, 0, epitaphBackground.get().frames[0], 1);
+    giant.update();
+    DrawTextFormatted(31, 91, 0, kEpitaph, daysFought, daysFought, killCount);
+    DrawTextFormatted(29, 91, 0, kEpitaph, daysFought, daysFought, killCount);
+    DrawTextFormatted(31, 89, 0, kEpitaph, daysFought, daysFought, killCount);
+    DrawTextFormatted(29, 89, 0, kEpitaph, daysFought, daysFought, killCount);
+    DrawTextFormatted(30, 90, -1, kEpitaph, daysFought, daysFought, killCount);
+
+    epitaphFade -= 1;
+    SetBlendMode(1, epitaphFade > 0 ? epitaphFade : 0);
+    DrawRectangle(0, 0, 640, 240, -1, 1);
+    SetBlendMode(0, 0);
+
+    if (epitaphFade < -60) {
+      DrawTextLine(430, 150, "GAME OVER", 0, 0);
+      DrawTextLine(430, 165, "PUSH ANY KEY", 0, 0);
+      PresentFrame();
+      if (onPresented) onPresented(epitaphFrame);
+      WaitForAnyKey();
+      return;
+    }
+    PresentFrame();
+    if (onPresented) onPresented(epitaphFrame);
+    const int keys = ReadKeyboardState(keyState);
+    const int pump = PumpMessages();
+    if (keys != 0 || pump != 0) return;
+  }
+}

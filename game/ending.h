@@ -1,0 +1,16 @@
+// The death fade at the end of the battle and the epitaph screen after it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct Giant;
+
+extern int32_t fadeCounter;  // frames left of the death fade; the loop ends at 0
+
+void updateDeathFade();
+
+// Shows the epitaph and waits for a key. onPresented, if given, hears the
+// number of each epitaph frame once it is presented.
+void runEpitaphScreen(int32_t frameNumber, Giant& giant,
+                      const std::function<void(int)>& onPresented = {});

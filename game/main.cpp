@@ -1,0 +1,3 @@
+#include "game/entry.h"
+
+int main() { return runTorvak(); }

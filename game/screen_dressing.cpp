@@ -1,0 +1,40 @@
+#include "game/screen_dressing.h"
+
+#include "game/shared_state.h"
+#include "platform/kit.h"
+
+int32_t hpBarColor = -1;
+
+SkyColour skyColourAt(int32_t skyPhase) {
+  const int32_t stage = (skyPhase / 255) / 2;
+  if (stage == 0) {
+    const int k = skyPhase / 4;
+    return {255 - k, 255 - k, 255};
+  }
+  if (stage == 1) {
+    const int k = (skyPhase - 510) / 4;
+    return {128 + k, 128, 255 - k};
+  }
+  const int k = (skyPhase - 1020) / 4;
+  return {255, 128 + k, 128 + k};
+}
+
+void drawSky(int32_t skyPhase) {
+  const SkyColour sky = skyColourAt(skyPhase);
+  DrawRectangle(0, 0, 640, 240, MakeColor(sky.red, sky.green, sky.blue), 1);
+}
+
+void drawBackground(const ImageRef& backgroundImage) {
+  DrawImage(0, 0, backgroundImage.get().frames[0], 1);
+}
+
+void drawHud() {
+  hpBarColor = ~hpBarColor;
+  DrawRectangle(0, 0, giantHp, 10, hpBarColor, 1);
+
+  DrawTextFormatted(479, 1, 0, "Killed : %06u", killCount);
+  DrawTextFormatted(481, 3, 0, "Killed : %06u", killCount);
+  DrawTextFormatted(479, 3, 0, "Killed : %06u", killCount);
+  DrawTextFormatted(481, 1, 0, "Killed : %06u", killCount);
+  DrawTextFormatted(480, 2, -1, "Killed : %06u", killCount);
+}

@@ -1,0 +1,93 @@
+#include "giant/giant.h"
+
+#include "assets/sound_cache.h"
+#include "effects/effect.h"
+#include "game/shared_state.h"
+#include "giant/hit_rules.h"
+#include "platform/kit.h"
+
+namespace {
+
+void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, 1, 1); }
+
+// Steps a running attack's timer; false once the attack is over (at 24).
+bool advance(int32_t& timer) {
+  timer += 1;
+  if (timer / 4 >= 6) {
+    timer = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Giant::Giant()
+    : waitImage(acquireImage("src/player_wait.png")),
+      pImages(acquireImageStrip("src/player_p.png", 6, 6, 512, 256)),
+      needleImages(acquireImageStrip("src/player_needle.png", 6, 6, 512, 256)),
+      beamImages(acquireImageStrip("src/player_beam.png", 6, 6, 256, 256)),
+      beamEffectImages(acquireImageStrip("src/player_beam_effect.png", 6, 6, 256, 256)),
+      clapImages(acquireImageStrip("src/player_clap.png", 6, 6, 256, 256)),
+      currentImage(waitImage.get().frames[0]) {}
+
+void Giant::update() {
+  if (!previousHpSet) {
+    previousHp = giantHp;
+    previousHpSet = true;
+  }
+
+  if (giantHp > 0) {
+    if (pTimer != 0) {
+      if (advance(pTimer)) {
+        currentImage = pImages.get().frames[pTimer / 4 < 3 ? pTimer / 4 : 3];
+        if (pTimer == 8) {
+          static const SoundRef blowSound = acquireSound("src/sen_ge_sgun01.mp3");
+          playOnce(blowSound);
+          applyPHit();
+        }
+      }
+    } else if (needleTimer != 0) {
+      if (advance(needleTimer)) {
+        currentImage = needleImages.get().frames[needleTimer / 4];
+        if (needleTimer == 12) {
+          static const SoundRef thrustSound = acquireSound("src/sen_ka_daiken_utiai01.mp3");
+          playOnce(thrustSound);
+        }
+        if (needleTimer == 20) applyNeedleHit();
+      }
+    } else if (beamTimer != 0) {
+      if (advance(beamTimer)) currentImage = beamImages.get().frames[beamTimer / 4];
+    } else if (clapTimer != 0) {
+      if (advance(clapTimer)) {
+        currentImage = clapImages.get().frames[clapTimer / 4];
+        if (clapTimer == 12) {
+          static const SoundRef clapSound = acquireSound("src/sen_ge_hasai02.mp3");
+          playOnce(clapSound);
+          appendEffect(Effect(0, ShockWave));
+        }
+      }
+    } else if (keyState[kKeyZ]) {
+      pTimer = 1;
+    } else if (keyState[kKeyX]) {
+      needleTimer = 1;
+    } else if (keyState[kKeyC]) {
+      static const SoundRef beamSound = acquireSound("src/sen_mi_lasergun01.mp3");
+      playOnce(beamSound);
+      beamTimer = 1;
+      appendEffect(Effect(0, Beam));
+      for (int32_t delay = 60; delay <= 87; delay += 3) appendEffect(Effect(delay, Blast));
+    } else if (keyState[kKeyV]) {
+      clapTimer = 1;
+    }
+  }
+
+  DrawImage(giantHp != previousHp ? 96 : 100, -20, currentImage, 1);
+
+  if (giantHp <= 0 && previousHp > 0) {
+    Effect soul(0, Soul);
+    soul.y = 50;
+    appendEffect(soul);
+  }
+  previousHp = giantHp;
+}

@@ -1,0 +1,40 @@
+// Controls of the kit for the headless runner, the tests and the benchmark.
+// The game never includes this file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 240;
+
+// Choose the headless backend before InitKit: no window, no audio device, no
+// pacing. Keys come from the keyboard source, the generator from the seed.
+void UseHeadless(bool headless);
+void SetRandomSeed(uint32_t seed);
+
+// Fills the 256 key entries for each ReadKeyboardState of the headless kit.
+// Without a source no key is ever down.
+void SetKeyboardSource(std::function<void(uint8_t keys[256])> source);
+
+// From now on the window counts as closed: PumpMessages returns -1.
+void CloseWindow();
+
+// The back buffer, 640 x 240 RGB565, row after row.
+const uint16_t* BackBuffer();
+// The back buffer as an 8-bit RGB PNG; false if the file cannot be written.
+bool WriteBackBufferPng(const std::string& path);
+
+// Paths of the sounds started since the last call, in call order (headless
+// and windowed alike; starts on handles of no loaded sound are left out).
+std::vector<std::string> TakeStartedSounds();
+
+// Headless only: each PresentFrame mixes 735 sample frames (44100 Hz, 16-bit
+// stereo, interleaved) and hands them to the sink.
+void SetAudioSink(std::function<void(const int16_t* samples, int frames)> sink);
+
+}  // namespace kit
