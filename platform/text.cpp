@@ -1,10 +1,227 @@
-// Placeholder until the font lands: text draws nothing.
+// Text in the default font: a Japanese-capable gothic face found through
+// fontconfig, drawn like a classic 16-pixel screen font (half-width 8 pixels,
+// full-width 16, no antialiasing). Each distinct text is rendered once into an
+// ink mask that is cached apart from its colour and painted onto the back
+// buffer. Without a usable font text draws nothing.
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 
+namespace {
+
+constexpr const char* kFontPattern = "monospace:lang=ja";
+constexpr int kLargestPointSize = 16;
+constexpr int kSmallestPointSize = 8;
+constexpr int kHalfWidth = 8;
+// The HUD and the epitaph need two texts a frame; a new kill count brings a
+// new one, so a few dozen entries are plenty.
+constexpr std::size_t kMaskCacheLimit = 64;
+
+struct FontFile {
+  std::string path;  // empty: none
+  int index = 0;
+};
+
+// 1 where the text has ink, row after row.
+struct TextMask {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> ink;
+};
+
+struct TextState {
+  bool openTried = false;  // once per kit session
+  bool ttfStarted = false;
+  TTF_Font* font = nullptr;
+  std::unordered_map<std::string, TextMask> masks;
+};
+
+TextState text;
+
+FontFile findFontThroughFontconfig() {
+  FontFile found;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return found;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontPattern));
+  if (pattern != nullptr) {
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    if (match != nullptr) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+        found.path = reinterpret_cast<const char*>(file);
+      }
+      int index = 0;
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+  }
+  FcConfigDestroy(config);
+  return found;
+}
+
+// TORVAK_FONT, when set, names the font file instead (empty: no font).
+FontFile defaultFontFile() {
+  if (const char* overridePath = std::getenv("TORVAK_FONT")) return {overridePath, 0};
+  // The fonts do not change while the program runs; ask fontconfig once.
+  static const FontFile found = findFontThroughFontconfig();
+  return found;
+}
+
+// The largest size up to 16 whose half-width characters are at most 8 pixels
+// wide, so the game's text positions keep their 8-pixel grid.
+TTF_Font* openOnGrid(const FontFile& file) {
+  for (int size = kLargestPointSize; size >= kSmallestPointSize; --size) {
+    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+    if (font == nullptr) return nullptr;
+    TTF_SetFontHinting(font, TTF_HINTING_MONO);
+    TTF_SetFontKerning(font, 0);
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(font, "A", &width, &height) == 0 && width <= kHalfWidth) return font;
+    if (size == kSmallestPointSize) return font;
+    TTF_CloseFont(font);
+  }
+  return nullptr;
+}
+
+TTF_Font* defaultFont() {
+  if (text.openTried) return text.font;
+  text.openTried = true;
+  const FontFile file = defaultFontFile();
+  if (file.path.empty()) return nullptr;
+  if (TTF_Init() != 0) return nullptr;
+  text.ttfStarted = true;
+  text.font = openOnGrid(file);
+  return text.font;
+}
+
+TextMask renderMask(TTF_Font* font, const std::string& line) {
+  TextMask mask;
+  // The solid renderer gives an 8-bit surface: index 0 is the background.
+  SDL_Surface* surface = TTF_RenderUTF8_Solid(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  if (surface == nullptr) return mask;
+  if (surface->format->BytesPerPixel == 1) {
+    mask.width = surface->w;
+    mask.height = surface->h;
+    mask.ink.resize(static_cast<std::size_t>(mask.width) * mask.height);
+    SDL_LockSurface(surface);
+    for (int row = 0; row < mask.height; ++row) {
+      const auto* source = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch;
+      for (int column = 0; column < mask.width; ++column) {
+        mask.ink[static_cast<std::size_t>(row) * mask.width + column] = source[column] != 0;
+      }
+    }
+    SDL_UnlockSurface(surface);
+  }
+  SDL_FreeSurface(surface);
+  return mask;
+}
+
+const TextMask& maskOf(TTF_Font* font, const std::string& line) {
+  auto found = text.masks.find(line);
+  if (found != text.masks.end()) return found->second;
+  if (text.masks.size() >= kMaskCacheLimit) text.masks.clear();
+  return text.masks.emplace(line, renderMask(font, line)).first->second;
+}
+
+// Mixes two RGB565 colours channel by channel, alpha of 255 giving the source.
+uint16_t blend565(uint16_t destination, uint16_t source, int alpha) {
+  const auto mix = [alpha](int d, int s) { return d + (s - d) * alpha / 255; };
+  const int r = mix(destination >> 11, source >> 11);
+  const int g = mix((destination >> 5) & 63, (source >> 5) & 63);
+  const int b = mix(destination & 31, source & 31);
+  return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+void paintMask(int x, int y, const TextMask& mask, int colour) {
+  using kit::detail::kHeight;
+  using kit::detail::kWidth;
+  const auto colour565 = static_cast<uint16_t>(colour & 0xFFFF);
+  const bool blended = kit::detail::blendMode() == 1;
+  const int alpha = kit::detail::blendValue();
+  if (blended && alpha <= 0) return;
+  uint16_t* pixels = kit::detail::backPixels();
+  // Clip in 64 bits so far-off positions cannot overflow.
+  const long long firstRow = std::max(0LL, -static_cast<long long>(y));
+  const long long endRow = std::min<long long>(mask.height, static_cast<long long>(kHeight) - y);
+  const long long firstColumn = std::max(0LL, -static_cast<long long>(x));
+  const long long endColumn = std::min<long long>(mask.width, static_cast<long long>(kWidth) - x);
+  for (long long row = firstRow; row < endRow; ++row) {
+    const uint8_t* ink = mask.ink.data() + row * mask.width;
+    uint16_t* line = pixels + (y + row) * kWidth;
+    for (long long column = firstColumn; column < endColumn; ++column) {
+      if (!ink[column]) continue;
+      uint16_t& pixel = line[x + column];
+      pixel = blended ? blend565(pixel, colour565, alpha) : colour565;
+    }
+  }
+}
+
+// The font while the kit runs, or null: then text draws nothing.
+TTF_Font* usableFont() { return kit::detail::isRunning() ? defaultFont() : nullptr; }
+
+void drawText(TTF_Font* font, int x, int y, const std::string& line, int colour) {
+  if (line.empty()) return;
+  paintMask(x, y, maskOf(font, line), colour);
+}
+
+}  // namespace
+
 namespace kit::detail {
-void closeText() {}
+
+void closeText() {
+  text.masks.clear();
+  if (text.font != nullptr) TTF_CloseFont(text.font);
+  text.font = nullptr;
+  if (text.ttfStarted) TTF_Quit();
+  text.ttfStarted = false;
+  text.openTried = false;
+}
+
 }  // namespace kit::detail
 
-int DrawTextFormatted(int, int, int, const char*, ...) { return 0; }
-int DrawTextLine(int, int, const char*, int, int) { return 0; }
+// The format is always one of the game's constants, never outside text.
+int DrawTextFormatted(int x, int y, int colour, const char* format, ...) {
+  if (format == nullptr) return -1;
+  TTF_Font* font = usableFont();
+  if (font == nullptr) return 0;
+  char small[256];
+  va_list arguments;
+  va_start(arguments, format);
+  va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(small, sizeof small, format, arguments);
+  va_end(arguments);
+  std::string line;
+  if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
+    line.assign(small, static_cast<std::size_t>(length));
+  } else if (length >= 0) {
+    line.resize(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(line.data(), line.size(), format, again);
+    line.resize(static_cast<std::size_t>(length));
+  }
+  va_end(again);
+  if (length < 0) return -1;
+  drawText(font, x, y, line, colour);
+  return 0;
+}
+
+// The default font has no edge, so the edge colour draws nothing.
+int DrawTextLine(int x, int y, const char* line, int colour, int /*edgeColour*/) {
+  if (line == nullptr) return -1;
+  if (TTF_Font* font = usableFont()) drawText(font, x, y, line, colour);
+  return 0;
+}
