@@ -48,3 +48,10 @@ ImageRef acquireImage(const std::string& path);
 // A strip of equal frames in one row, numbered from the left.
 ImageRef acquireImageStrip(const std::string& path, int32_t frameCount, int32_t framesAcross,
                            int32_t frameWidth, int32_t frameHeight);
+
+// Frame i of an image; out of range gives 0, which draws nothing, so a record
+// in an unexpected state cannot read past its frames.
+inline int32_t imageFrame(const ImageRef& image, int64_t i) {
+  const std::vector<int32_t>& frames = image.get().frames;
+  return i >= 0 && i < static_cast<int64_t>(frames.size()) ? frames[static_cast<size_t>(i)] : 0;
+}

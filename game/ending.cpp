@@ -34,7 +34,7 @@ void runEpitaphScreen(int32_t frameNumber, Giant& giant,
   for (int epitaphFrame = 1;; ++epitaphFrame) {
     DrawRectangle(0, 0, 640, 240, -1, 1);
     static const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
-    DrawImage(0, 0, epitaphBackground.get().frames[0], 1);
+    DrawImage(0, 0, imageFrame(epitaphBackground, 0), 1);
     giant.update();
     DrawTextFormatted(31, 91, 0, kEpitaph, daysFought, daysFought, killCount);
     DrawTextFormatted(29, 91, 0, kEpitaph, daysFought, daysFought, killCount);

@@ -25,7 +25,7 @@ void drawSky(int32_t skyPhase) {
 }
 
 void drawBackground(const ImageRef& backgroundImage) {
-  DrawImage(0, 0, backgroundImage.get().frames[0], 1);
+  DrawImage(0, 0, imageFrame(backgroundImage, 0), 1);
 }
 
 void drawHud() {

@@ -29,7 +29,7 @@ Giant::Giant()
       beamImages(acquireImageStrip("src/player_beam.png", 6, 6, 256, 256)),
       beamEffectImages(acquireImageStrip("src/player_beam_effect.png", 6, 6, 256, 256)),
       clapImages(acquireImageStrip("src/player_clap.png", 6, 6, 256, 256)),
-      currentImage(waitImage.get().frames[0]) {}
+      currentImage(imageFrame(waitImage, 0)) {}
 
 void Giant::update() {
   if (!previousHpSet) {
@@ -40,7 +40,7 @@ void Giant::update() {
   if (giantHp > 0) {
     if (pTimer != 0) {
       if (advance(pTimer)) {
-        currentImage = pImages.get().frames[pTimer / 4 < 3 ? pTimer / 4 : 3];
+        currentImage = imageFrame(pImages, pTimer / 4 < 3 ? pTimer / 4 : 3);
         if (pTimer == 8) {
           static const SoundRef blowSound = acquireSound("src/sen_ge_sgun01.mp3");
           playOnce(blowSound);
@@ -49,7 +49,7 @@ void Giant::update() {
       }
     } else if (needleTimer != 0) {
       if (advance(needleTimer)) {
-        currentImage = needleImages.get().frames[needleTimer / 4];
+        currentImage = imageFrame(needleImages, needleTimer / 4);
         if (needleTimer == 12) {
           static const SoundRef thrustSound = acquireSound("src/sen_ka_daiken_utiai01.mp3");
           playOnce(thrustSound);
@@ -57,10 +57,10 @@ void Giant::update() {
         if (needleTimer == 20) applyNeedleHit();
       }
     } else if (beamTimer != 0) {
-      if (advance(beamTimer)) currentImage = beamImages.get().frames[beamTimer / 4];
+      if (advance(beamTimer)) currentImage = imageFrame(beamImages, beamTimer / 4);
     } else if (clapTimer != 0) {
       if (advance(clapTimer)) {
-        currentImage = clapImages.get().frames[clapTimer / 4];
+        currentImage = imageFrame(clapImages, clapTimer / 4);
         if (clapTimer == 12) {
           static const SoundRef clapSound = acquireSound("src/sen_ge_hasai02.mp3");
           playOnce(clapSound);
