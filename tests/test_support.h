@@ -1,7 +1,9 @@
 // Helpers shared by the tests: a headless kit and paths of the built programs.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 // Starts the headless kit with a fixed seed, working in dir (the data folder
 // by default); ends it at scope exit.
@@ -25,3 +27,18 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 Rgb backBufferPixel(int x, int y);
+
+// One run of build/torvak-sim with a scenario (JSON text, may be empty), a key
+// script (may be empty) and a frame limit (negative: none).
+struct SimRun {
+  int exitCode = -1;
+  std::vector<nlohmann::json> lines;  // every log line, in order
+  std::string errors;                 // what the runner wrote on standard error
+
+  // The log line of the frame with this frameNumber; a null value if none.
+  nlohmann::json frame(int frameNumber) const;
+  // The last line: {"end": {...}}.
+  const nlohmann::json& end() const { return lines.back(); }
+};
+SimRun runSim(const std::string& scenario, const std::string& keys, int frames,
+              const std::string& extraArgs = "", unsigned seed = 1);
