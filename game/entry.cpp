@@ -1,14 +1,9 @@
 #include "game/entry.h"
 
-#include "assets/image_cache.h"
 #include "assets/sound_cache.h"
-#include "effects/effect.h"
-#include "enemies/enemy.h"
 #include "game/ending.h"
-#include "game/screen_dressing.h"
+#include "game/frame.h"
 #include "game/shared_state.h"
-#include "game/spawn_schedule.h"
-#include "giant/giant.h"
 #include "platform/kit.h"
 
 namespace {
@@ -33,38 +28,26 @@ int runTorvak(const RunHooks& hooks) {
   SetPresentSync(0);
 
   {
-    ImageRef backgroundImage = acquireImage("src/bg.png");
-    Giant giant;
-    int32_t skyPhase = 0;
-    int32_t frameNumber = 0;
-    if (hooks.beforeMusic) hooks.beforeMusic(giant, frameNumber, skyPhase);
+    Battle battle;
+    if (hooks.beforeMusic) hooks.beforeMusic(battle.giant, battle.frameNumber, battle.skyPhase);
     SoundRef musicTrack = acquireSound("src/hisou.ogg");
     StartSound(musicTrack.get().handle, 3, 1);
 
     bool running = loopTestPasses();
     while (running) {
-      skyPhase = (skyPhase + 1) % 1530;
-      drawSky(skyPhase);
-      drawBackground(backgroundImage);
-      giant.update();
-      frameNumber += 1;
-      if (hooks.spawnScheduleOn) runSpawnSchedule(frameNumber);
-      mergeSpawnQueue();
-      updateEnemies();
-      updateEffects();
-      drawHud();
-      updateDeathFade();
-      PresentFrame();
-      if (hooks.framePresented) hooks.framePresented(frameNumber, skyPhase, giant);
+      runFrame(battle, hooks.spawnScheduleOn);
+      if (hooks.framePresented) {
+        hooks.framePresented(battle.frameNumber, battle.skyPhase, battle.giant);
+      }
       running = fadeCounter != 0 && loopTestPasses();
     }
     if (hooks.loopEnded) hooks.loopEnded();
 
-    runEpitaphScreen(frameNumber, giant, hooks.epitaphFramePresented);
+    runEpitaphScreen(battle.frameNumber, battle.giant, hooks.epitaphFramePresented);
 
     EndKit();
-    // musicTrack, the giant and the background are released here, in that
-    // order, after the kit has ended.
+    // The music, then the giant, then the background are released here,
+    // after the kit has ended.
   }
   return 0;
 }

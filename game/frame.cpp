@@ -1,0 +1,23 @@
+#include "game/frame.h"
+
+#include "effects/effect.h"
+#include "enemies/enemy.h"
+#include "game/ending.h"
+#include "game/screen_dressing.h"
+#include "game/spawn_schedule.h"
+#include "platform/kit.h"
+
+void runFrame(Battle& battle, bool spawnScheduleOn) {
+  battle.skyPhase = (battle.skyPhase + 1) % 1530;
+  drawSky(battle.skyPhase);
+  drawBackground(battle.backgroundImage);
+  battle.giant.update();
+  battle.frameNumber += 1;
+  if (spawnScheduleOn) runSpawnSchedule(battle.frameNumber);
+  mergeSpawnQueue();
+  updateEnemies();
+  updateEffects();
+  drawHud();
+  updateDeathFade();
+  PresentFrame();
+}
