@@ -1,22 +1,186 @@
-// Placeholder until the mixer lands: no sound loads, nothing plays.
+// Sounds: loading, starting and freeing them, the audio device whose callback
+// runs the mixer, and the headless mixing at each presented frame.
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/decode.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "platform/kit_internal.h"
+#include "platform/mixer.h"
 
 namespace kit::detail {
-void openAudio(bool) {}
-void closeAudio() {}
-void mixHeadlessFrame() {}
+namespace {
+
+constexpr int kHeadlessRate = 44100;
+constexpr int kHeadlessFrames = kHeadlessRate / 60;
+// About 23 ms at 44100 Hz: a started sound is heard within a frame or two.
+constexpr int kDeviceFrames = 1024;
+constexpr int kMaxBuffers = 16;
+
+struct Audio {
+  bool open = false;  // between InitKit and EndKit
+  bool headless = false;
+  bool subsystem = false;  // SDL's audio subsystem is ours to quit
+  SDL_AudioDeviceID device = 0;
+  int rate = kHeadlessRate;
+  int lastHandle = 0;                // handles keep counting across sessions
+  MixerSounds sounds;                // shared with the callback: under the device lock
+  std::map<int, std::string> paths;  // game thread only, like the rest below
+  std::vector<std::string> started;
+  std::function<void(const int16_t*, int)> sink;
+};
+
+// Never destroyed: sound references released at program exit still call
+// FreeSound after every other static may be gone.
+Audio& audio() {
+  static Audio* const state = new Audio;
+  return *state;
+}
+
+// The device lock, when there is a device (and so an audio thread).
+struct DeviceLock {
+  explicit DeviceLock(SDL_AudioDeviceID id) : device(id) {
+    if (device != 0) SDL_LockAudioDevice(device);
+  }
+  ~DeviceLock() {
+    if (device != 0) SDL_UnlockAudioDevice(device);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+  SDL_AudioDeviceID device;
+};
+
+// Runs on SDL's audio thread, which holds the device lock around it.
+void fillDevice(void*, Uint8* stream, int length) {
+  mixSounds(audio().sounds, reinterpret_cast<int16_t*>(stream), length / 4);
+}
+
+// Without a device the game runs silently.
+void openDevice(Audio& a) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = kHeadlessRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kDeviceFrames;
+  want.callback = fillDevice;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  a.subsystem = true;
+  a.device = device;
+  a.rate = have.freq;
+  SDL_PauseAudioDevice(device, 0);
+}
+
+int nextHandle(Audio& a) {
+  a.lastHandle = a.lastHandle == INT_MAX ? 1 : a.lastHandle + 1;
+  return a.lastHandle;
+}
+
+}  // namespace
+
+void openAudio(bool headless) {
+  Audio& a = audio();
+  if (a.open) closeAudio();
+  a.headless = headless;
+  a.rate = kHeadlessRate;
+  a.started.clear();
+  if (!headless) openDevice(a);
+  a.open = true;
+}
+
+void closeAudio() {
+  Audio& a = audio();
+  if (a.device != 0) SDL_CloseAudioDevice(a.device);  // the callback has stopped after this
+  if (a.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  a.device = 0;
+  a.subsystem = false;
+  a.sounds.clear();
+  a.paths.clear();
+  a.open = false;
+}
+
+void mixHeadlessFrame() {
+  Audio& a = audio();
+  if (!a.open || !a.headless) return;
+  int16_t block[kHeadlessFrames * 2];
+  mixSounds(a.sounds, block, kHeadlessFrames);
+  if (a.sink) a.sink(block, kHeadlessFrames);
+}
+
 }  // namespace kit::detail
 
 namespace kit {
-std::vector<std::string> TakeStartedSounds() { return {}; }
-void SetAudioSink(std::function<void(const int16_t*, int)>) {}
+
+std::vector<std::string> TakeStartedSounds() {
+  std::vector<std::string> started;
+  started.swap(detail::audio().started);
+  return started;
+}
+
+void SetAudioSink(std::function<void(const int16_t*, int)> sink) {
+  detail::audio().sink = std::move(sink);
+}
+
 }  // namespace kit
 
-int LoadSoundFile(const char*, int, int) { return -1; }
-int StartSound(int, int, int) { return -1; }
-int FreeSound(int, int) { return -1; }
+using namespace kit::detail;
+
+int LoadSoundFile(const char* path, int buffers, int) {
+  Audio& a = audio();
+  if (!a.open || path == nullptr) return -1;
+  auto samples = [&]() -> Samples {
+    const std::optional<Pcm> pcm = decodeSoundFile(path);
+    if (!pcm) return nullptr;
+    return std::make_shared<const std::vector<int16_t>>(convertToStereo(*pcm, a.rate));
+  }();
+  if (!samples || samples->size() < 2) return -1;
+  const int handle = nextHandle(a);
+  MixerSound sound{samples, std::vector<Voice>(size_t(std::clamp(buffers, 1, kMaxBuffers))), 0};
+  {
+    DeviceLock lock(a.device);
+    a.sounds.emplace(handle, std::move(sound));
+  }
+  a.paths.emplace(handle, path);
+  return handle;
+}
+
+// Every start is from the beginning and none waits, whatever the last two
+// arguments say: type 3 loops, any other plays once.
+int StartSound(int handle, int type, int) {
+  Audio& a = audio();
+  const auto path = a.paths.find(handle);
+  if (!a.open || path == a.paths.end()) return -1;
+  {
+    DeviceLock lock(a.device);
+    startNextBuffer(a.sounds.at(handle), type == 3);
+  }
+  a.started.push_back(path->second);
+  return 0;
+}
+
+int FreeSound(int handle, int) {
+  Audio& a = audio();
+  const auto path = a.paths.find(handle);
+  if (!a.open || path == a.paths.end()) return -1;
+  MixerSounds::node_type freed;
+  {
+    DeviceLock lock(a.device);
+    freed = a.sounds.extract(handle);
+  }
+  a.paths.erase(path);
+  return 0;  // the samples go with `freed`, outside the lock
+}

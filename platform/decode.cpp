@@ -1,0 +1,340 @@
+#include "platform/decode.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+namespace kit::detail {
+namespace {
+
+constexpr size_t kMaxFileBytes = 128u << 20;
+constexpr int kMaxChannels = 8;
+constexpr int kMinRate = 8000;
+constexpr int kMaxRate = 192000;
+
+using Bytes = std::vector<unsigned char>;
+
+std::optional<Bytes> readWholeFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<Bytes> result;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= kMaxFileBytes) {
+    Bytes bytes(size_t(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+      if (got <= 0) break;
+      done += size_t(got);
+    }
+    if (done == bytes.size()) result = std::move(bytes);
+  }
+  close(fd);
+  return result;
+}
+
+bool startsWith(const Bytes& bytes, const char* magic) {
+  const size_t n = std::strlen(magic);
+  return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+}
+
+bool tooLong(size_t samples, int rate, int channels) {
+  return samples > size_t(rate) * size_t(channels) * kMaxSoundSeconds;
+}
+
+bool plausibleFormat(long rate, int channels) {
+  return rate >= kMinRate && rate <= kMaxRate && channels >= 1 && channels <= kMaxChannels;
+}
+
+// Bytes in memory read like a file, for both decoders.
+struct MemoryFile {
+  const Bytes* bytes;
+  size_t position = 0;
+
+  size_t readInto(void* out, size_t count) {
+    const size_t n = std::min(count, bytes->size() - position);
+    std::memcpy(out, bytes->data() + position, n);
+    position += n;
+    return n;
+  }
+  long seekTo(long offset, int whence) {
+    const long base = whence == SEEK_SET   ? 0
+                      : whence == SEEK_CUR ? long(position)
+                                           : long(bytes->size());
+    const long target = base + offset;
+    if (target < 0 || size_t(target) > bytes->size()) return -1;
+    position = size_t(target);
+    return target;
+  }
+};
+
+// --- MP3 ---
+
+// One MPEG audio frame header; length 0 when it is not a usable header.
+struct Mp3Header {
+  int version = 0;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+  int layer = 0;    // 1, 2 or 3
+  int rate = 0;
+  size_t length = 0;
+  bool freeFormat = false;
+};
+
+Mp3Header parseMp3Header(const Bytes& b, size_t at) {
+  static const int kBitrates[2][3][16] = {
+      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+  static const int kRates[4][3] = {
+      {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  Mp3Header h;
+  if (at + 4 > b.size() || b[at] != 0xFF || (b[at + 1] & 0xE0) != 0xE0) return h;
+  const int version = (b[at + 1] >> 3) & 3;
+  const int layerBits = (b[at + 1] >> 1) & 3;
+  const int bitrateIndex = b[at + 2] >> 4;
+  const int rateIndex = (b[at + 2] >> 2) & 3;
+  const int padding = (b[at + 2] >> 1) & 1;
+  if (version == 1 || layerBits == 0 || bitrateIndex == 15 || rateIndex == 3) return h;
+  h.version = version;
+  h.layer = 4 - layerBits;
+  h.rate = kRates[version][rateIndex];
+  if (bitrateIndex == 0) {
+    h.freeFormat = true;
+    return h;
+  }
+  const int bitrate = kBitrates[version == 3 ? 0 : 1][h.layer - 1][bitrateIndex] * 1000;
+  if (h.layer == 1) {
+    h.length = size_t((12 * bitrate / h.rate + padding) * 4);
+  } else if (h.layer == 3 && version != 3) {
+    h.length = size_t(72 * bitrate / h.rate + padding);
+  } else {
+    h.length = size_t(144 * bitrate / h.rate + padding);
+  }
+  return h;
+}
+
+bool sameStream(const Mp3Header& a, const Mp3Header& b) {
+  return a.version == b.version && a.layer == b.layer && a.rate == b.rate;
+}
+
+// What may follow the last frame: tags, or zero padding.
+bool mp3Trailer(const Bytes& b, size_t at) {
+  for (const char* tag : {"TAG", "APETAGEX", "LYRICSBEGIN", "ID3"}) {
+    const size_t n = std::strlen(tag);
+    if (at + n <= b.size() && std::memcmp(&b[at], tag, n) == 0) return true;
+  }
+  return std::all_of(b.begin() + long(at), b.end(), [](unsigned char c) { return c == 0; });
+}
+
+// Walks the frames from the first one: false when there is none, when the
+// file ends inside a frame (a truncated download) or when anything but tags
+// follows the last whole frame (a corrupt file).
+bool mp3FramesWhole(const Bytes& b) {
+  size_t at = 0;
+  while (at + 10 <= b.size() && std::memcmp(&b[at], "ID3", 3) == 0) {
+    const size_t size = (size_t(b[at + 6] & 0x7F) << 21) | (size_t(b[at + 7] & 0x7F) << 14) |
+                        (size_t(b[at + 8] & 0x7F) << 7) | size_t(b[at + 9] & 0x7F);
+    at += 10 + size + ((b[at + 5] & 0x10) ? 10 : 0);
+  }
+  // Padding after the tag may come before the first frame.
+  while (at < b.size() && b[at] == 0) ++at;
+  const Mp3Header first = parseMp3Header(b, at);
+  if (first.freeFormat) return true;  // frame lengths unknown: trust the decoder
+  if (first.length == 0) return false;
+  while (at < b.size()) {
+    const Mp3Header h = parseMp3Header(b, at);
+    if (h.length == 0 || !sameStream(h, first)) return mp3Trailer(b, at);
+    if (at + h.length > b.size()) return false;
+    at += h.length;
+  }
+  return true;
+}
+
+ssize_t mp3Read(void* file, void* out, size_t count) {
+  return ssize_t(static_cast<MemoryFile*>(file)->readInto(out, count));
+}
+off_t mp3Seek(void* file, off_t offset, int whence) {
+  return off_t(static_cast<MemoryFile*>(file)->seekTo(long(offset), whence));
+}
+
+std::optional<Pcm> decodeMp3(const Bytes& bytes) {
+  static const bool ready = mpg123_init() == MPG123_OK;
+  if (!ready || !mp3FramesWhole(bytes)) return std::nullopt;
+  std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, nullptr),
+                                                                  &mpg123_delete);
+  mpg123_handle* mh = handle.get();
+  if (mh == nullptr) return std::nullopt;
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  mpg123_format_none(mh);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; ++i) {
+    mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  }
+  MemoryFile file{&bytes};
+  if (mpg123_replace_reader_handle(mh, mp3Read, mp3Seek, nullptr) != MPG123_OK ||
+      mpg123_open_handle(mh, &file) != MPG123_OK) {
+    return std::nullopt;
+  }
+  Pcm pcm;
+  std::vector<int16_t> chunk(8192);
+  bool ok = false;
+  for (;;) {
+    size_t done = 0;
+    const int err = mpg123_read(mh, chunk.data(), chunk.size() * sizeof(int16_t), &done);
+    if (done > 0) {
+      if (pcm.channels == 0) break;
+      pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + long(done / 2));
+      if (tooLong(pcm.samples.size(), pcm.rate, pcm.channels)) break;
+    }
+    if (err == MPG123_NEW_FORMAT) {
+      long rate = 0;
+      int channels = 0, encoding = 0;
+      mpg123_getformat(mh, &rate, &channels, &encoding);
+      // A stream that changes its format halfway cannot be played as one.
+      if (pcm.channels != 0 && (rate != pcm.rate || channels != pcm.channels)) break;
+      if (encoding != MPG123_ENC_SIGNED_16 || !plausibleFormat(rate, channels)) break;
+      pcm.rate = int(rate);
+      pcm.channels = channels;
+    } else if (err == MPG123_DONE) {
+      ok = true;
+      break;
+    } else if (err != MPG123_OK) {
+      break;
+    }
+  }
+  mpg123_close(mh);
+  if (!ok || pcm.samples.empty()) return std::nullopt;
+  return pcm;
+}
+
+// --- Ogg Vorbis ---
+
+// Walks the Ogg pages: false when the file ends inside a page, its last page
+// does not close the stream (a truncated download) or anything follows it.
+bool oggPagesWhole(const Bytes& b) {
+  size_t at = 0;
+  bool ended = false;
+  while (at + 27 <= b.size() && std::memcmp(&b[at], "OggS", 4) == 0) {
+    const size_t segments = b[at + 26];
+    if (at + 27 + segments > b.size()) return false;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
+    const size_t next = at + 27 + segments + body;
+    if (next > b.size()) return false;
+    ended = (b[at + 5] & 0x04) != 0;
+    at = next;
+  }
+  return ended && at == b.size();
+}
+
+size_t oggRead(void* out, size_t size, size_t count, void* file) {
+  if (size == 0) return 0;
+  return static_cast<MemoryFile*>(file)->readInto(out, size * count) / size;
+}
+int oggSeek(void* file, ogg_int64_t offset, int whence) {
+  return static_cast<MemoryFile*>(file)->seekTo(long(offset), whence) < 0 ? -1 : 0;
+}
+long oggTell(void* file) { return long(static_cast<MemoryFile*>(file)->position); }
+
+std::optional<Pcm> decodeOgg(const Bytes& bytes) {
+  if (!oggPagesWhole(bytes)) return std::nullopt;
+  MemoryFile file{&bytes};
+  OggVorbis_File vf;
+  const ov_callbacks callbacks{oggRead, oggSeek, nullptr, oggTell};
+  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return std::nullopt;
+  std::optional<Pcm> result;
+  const vorbis_info* info = ov_info(&vf, -1);
+  if (info != nullptr && plausibleFormat(info->rate, info->channels)) {
+    Pcm pcm;
+    pcm.rate = int(info->rate);
+    pcm.channels = info->channels;
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    bool ok = total > 0 && total <= ogg_int64_t(pcm.rate) * kMaxSoundSeconds;
+    if (ok) pcm.samples.reserve(size_t(total) * size_t(pcm.channels));
+    std::vector<int16_t> chunk(8192);
+    const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
+    while (ok) {
+      int section = 0;
+      const long got = ov_read(&vf, reinterpret_cast<char*>(chunk.data()),
+                               int(chunk.size() * sizeof(int16_t)), bigEndian, 2, 1, &section);
+      if (got == 0) break;
+      const vorbis_info* now = ov_info(&vf, section);
+      // Holes, bad links and chained streams of another format all fail.
+      ok = got > 0 && now != nullptr && now->rate == pcm.rate && now->channels == pcm.channels;
+      if (ok) {
+        pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + got / 2);
+        ok = !tooLong(pcm.samples.size(), pcm.rate, pcm.channels);
+      }
+    }
+    if (ok && !pcm.samples.empty()) result = std::move(pcm);
+  }
+  ov_clear(&vf);
+  return result;
+}
+
+}  // namespace
+
+std::optional<Pcm> decodeSoundBytes(const Bytes& bytes) {
+  if (startsWith(bytes, "OggS")) return decodeOgg(bytes);
+  const bool frameSync = bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+  if (startsWith(bytes, "ID3") || frameSync) return decodeMp3(bytes);
+  return std::nullopt;
+}
+
+std::optional<Pcm> decodeSoundFile(const std::string& path) {
+  const std::optional<Bytes> bytes = readWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return decodeSoundBytes(*bytes);
+}
+
+std::vector<int16_t> convertToStereo(const Pcm& pcm, int rate) {
+  if (pcm.channels == 2 && pcm.rate == rate) return pcm.samples;
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(AUDIO_S16SYS, Uint8(pcm.channels), pcm.rate, AUDIO_S16SYS, 2, rate);
+  if (stream == nullptr) return {};
+  const size_t inFrames = pcm.samples.size() / size_t(pcm.channels);
+  const size_t outFrames =
+      size_t((uint64_t(inFrames) * uint64_t(rate) + uint64_t(pcm.rate) / 2) / uint64_t(pcm.rate));
+  std::vector<int16_t> out;
+  out.reserve(outFrames * 2 + 16384);
+  std::vector<int16_t> chunk(16384);
+  const auto drain = [&] {
+    for (;;) {
+      const int got = SDL_AudioStreamGet(stream, chunk.data(), int(chunk.size() * 2));
+      if (got <= 0) return got == 0;
+      out.insert(out.end(), chunk.begin(), chunk.begin() + got / 2);
+    }
+  };
+  // In pieces, so no single call sees more than an int's worth of bytes.
+  const size_t piece = size_t(pcm.channels) * 32768;
+  bool ok = true;
+  for (size_t at = 0; ok && at < pcm.samples.size(); at += piece) {
+    const size_t n = std::min(piece, pcm.samples.size() - at);
+    ok = SDL_AudioStreamPut(stream, pcm.samples.data() + at, int(n * 2)) == 0 && drain();
+  }
+  // The resampler holds back the last few hundred frames even when flushed:
+  // push silence after the sound and cut the result to its exact length.
+  const std::vector<int16_t> silence(size_t(pcm.channels) * 4096, 0);
+  ok = ok && SDL_AudioStreamPut(stream, silence.data(), int(silence.size() * 2)) == 0 &&
+       SDL_AudioStreamFlush(stream) == 0 && drain();
+  SDL_FreeAudioStream(stream);
+  if (!ok) return {};
+  out.resize(outFrames * 2, 0);
+  return out;
+}
+
+}  // namespace kit::detail

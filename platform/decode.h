@@ -1,0 +1,31 @@
+// Sound files into 16-bit PCM: MP3 and Ogg Vorbis, told apart by their first
+// bytes, decoded whole; and PCM into the audio device's format.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit::detail {
+
+// Longer sounds are refused, so a hostile file cannot exhaust memory.
+constexpr int kMaxSoundSeconds = 600;
+
+// Interleaved signed 16-bit samples, native byte order.
+struct Pcm {
+  int rate = 0;
+  int channels = 0;
+  std::vector<int16_t> samples;
+};
+
+// The whole file's samples; nothing for a missing, unreadable, empty,
+// truncated, corrupt, overlong or unknown file.
+std::optional<Pcm> decodeSoundFile(const std::string& path);
+std::optional<Pcm> decodeSoundBytes(const std::vector<unsigned char>& bytes);
+
+// The samples as interleaved 16-bit stereo at the given rate; empty when
+// they cannot be converted.
+std::vector<int16_t> convertToStereo(const Pcm& pcm, int rate);
+
+}  // namespace kit::detail
