@@ -28,12 +28,26 @@ def write_wav(path, x):
         w.writeframes(data.tobytes())
 
 
-def encode_mp3(path, x):
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        return np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float) / 32768
+
+
+def encode_mp3(path, x, ceiling=0.92):
+    """Encodes, decodes the result again and, if the encoder's ripples pushed
+    a peak above the ceiling, encodes a quieter copy, so nothing clips."""
     with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "in.wav")
-        write_wav(wav, x)
-        subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "96", wav, path],
-                       check=True)
+        wav, back = os.path.join(tmp, "in.wav"), os.path.join(tmp, "back.wav")
+        for _ in range(4):
+            write_wav(wav, x)
+            subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "96", wav, path],
+                           check=True)
+            subprocess.run(["lame", "--quiet", "--decode", path, back], check=True)
+            peak = np.max(np.abs(read_wav(back)))
+            if peak <= ceiling:
+                return
+            x = x * (ceiling * 0.97 / peak)
+        raise RuntimeError(f"{path}: peak {peak:.3f} stays above {ceiling}")
 
 
 def encode_ogg(path, x, quality=3):

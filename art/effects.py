@@ -7,10 +7,9 @@ import math
 import numpy as np
 
 from canvas import Canvas, INDEX
-from giant import burst, layer_over
+from giant import BEAM_POSES, beam_mouth, burst, layer_over
 from render import noise
 
-MOUTH = (121, 66)   # where the beam leaves the giant, in the giant's frame
 GROUND = 244        # the ground line in the giant's frame
 
 FIRE = ["fire0", "fire1", "fire2", "fire3", "fire4"]
@@ -40,8 +39,10 @@ def beam_effect_frames():
     frames = []
     for i in range(6):
         c = Canvas(256, 256)
+        # The beam leaves the giant's mouth as the giant's own frame i shows it.
+        MOUTH = beam_mouth(BEAM_POSES[i])
 
-        def draw(c, i=i):
+        def draw(c, i=i, MOUTH=MOUTH):
             if i == 0:
                 burst(c, MOUTH[0], MOUTH[1], 10, 4, ["fire2", "fire3", "fire4"], 0.4)
                 for k in range(6):
@@ -68,13 +69,14 @@ def beam_effect_frames():
     return frames
 
 
-def blob_field(w, h, blobs, seed, rough=0.35, scale=7.0):
-    """Heat of overlapping noisy balls: blobs of (x, y, r, heat)."""
+def blob_field(w, h, blobs, seed, rough=0.35, scale=7.0, narrow=0.8):
+    """Heat of overlapping noisy balls: blobs of (x, y, r, heat), squeezed
+    sideways toward the middle column by narrow."""
     ys, xs = np.mgrid[0:h, 0:w] + 0.5
     field = np.zeros((h, w))
     n = noise(xs / scale, ys / scale, seed)
     for (bx, by, r, heat) in blobs:
-        d = np.sqrt((xs - bx) ** 2 + (ys - by) ** 2) / r
+        d = np.sqrt(((xs - 128 - (bx - 128) * narrow) / narrow) ** 2 + (ys - by) ** 2) / r
         d = d + rough * (n - 0.5)
         field = np.maximum(field, heat * (1 - d))
     return field
@@ -131,7 +133,7 @@ def blast_frames():
                         if abs(dx) + abs(dy) <= s:
                             c.put(x + dx, y + dy, "ink" if abs(dx) + abs(dy) == s else "dirt1")
         if i == 0:
-            burst(c, 128, g - 10, 46, 6, ["fire3", "fire4", "white"], 0.2)
+            burst(c, 128, g - 6, 40, 5, ["fire3", "fire4", "white"], -math.pi / 2)
             c.px[g:, :] = -1
         frames.append(c)
     return frames

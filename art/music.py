@@ -12,7 +12,7 @@ SIXTEENTH = RATE * 60 // BPM // 4          # 5250 samples, exact
 BAR = SIXTEENTH * 16
 BARS = 32
 N = BAR * BARS                              # 2,688,000 samples, about 61 s
-PEAK = 0.70                                 # about -3 dBFS of headroom
+PEAK = 0.50                                 # about -6 dBFS, under the effects
 
 
 def hz(midi):

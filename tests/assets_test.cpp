@@ -1,0 +1,179 @@
+// The asset folder: every picture and sound the game asks for is there, with
+// the size the game cuts it by, and every sound looks playable.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> readFile(const std::string& name) {
+  std::ifstream in(std::string(TORVAK_DATA_DIR) + "/src/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t bigEndian32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+uint32_t littleEndian32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+         uint32_t(b[at + 3]) << 24;
+}
+
+struct ImageCase {
+  const char* name;
+  int frames;  // side by side in one row
+  uint32_t frameWidth;
+  uint32_t frameHeight;
+};
+
+// Single images the game loads whole are listed with one frame of their own size.
+const ImageCase kImages[] = {
+    {"bg.png", 1, 640, 240},
+    {"bg_ed.png", 1, 640, 240},
+    {"player_wait.png", 1, 256, 256},
+    {"player_p.png", 6, 512, 256},
+    {"player_needle.png", 6, 512, 256},
+    {"player_beam.png", 6, 256, 256},
+    {"player_beam_effect.png", 6, 256, 256},
+    {"player_clap.png", 6, 256, 256},
+    {"player_beam_bom.png", 6, 256, 256},
+    {"soul.png", 4, 32, 32},
+    {"enemy_run.png", 6, 16, 16},
+    {"enemy_attack.png", 6, 16, 16},
+    {"enemy2_run.png", 1, 24, 24},
+    {"enemy2_damage.png", 4, 16, 16},
+    {"enemy3.png", 6, 16, 16},
+    {"u_run.png", 6, 32, 32},
+    {"u_jump.png", 1, 48, 48},
+    {"u_n_jump.png", 1, 48, 48},
+    {"u_attack.png", 10, 128, 128},
+    {"u_damage.png", 1, 48, 48},
+};
+
+class ImageFile : public testing::TestWithParam<ImageCase> {};
+
+TEST_P(ImageFile, IsAnRgbPngOfTheStripSize) {
+  const ImageCase& c = GetParam();
+  std::vector<uint8_t> png = readFile(c.name);
+  ASSERT_GE(png.size(), 33u) << c.name << " is missing or cut short";
+  const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  ASSERT_TRUE(std::equal(signature, signature + 8, png.begin())) << c.name;
+  ASSERT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR") << c.name;
+  EXPECT_EQ(bigEndian32(png, 16), c.frameWidth * c.frames) << c.name;
+  EXPECT_EQ(bigEndian32(png, 20), c.frameHeight) << c.name;
+  EXPECT_EQ(png[24], 8) << c.name << ": 8 bits a channel";
+  EXPECT_EQ(png[25], 2) << c.name << ": RGB, transparency by the magenta colour key";
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, ImageFile, testing::ValuesIn(kImages),
+                         [](const testing::TestParamInfo<ImageCase>& info) {
+                           std::string n = info.param.name;
+                           return n.substr(0, n.find('.'));
+                         });
+
+// Walks the MPEG-1 Layer III frames of an MP3 file; counts the audio it holds.
+struct Mp3Scan {
+  int frames = 0;
+  int sampleRate = 0;
+  bool clean = true;  // every byte after the tags belongs to a frame
+};
+
+Mp3Scan scanMp3(const std::vector<uint8_t>& b) {
+  static const int kBitrates[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                    112, 128, 160, 192, 224, 256, 320, 0};
+  static const int kRates[4] = {44100, 48000, 32000, 0};
+  Mp3Scan scan;
+  size_t at = 0;
+  if (b.size() >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
+    at = 10 + (size_t(b[6] & 0x7f) << 21 | size_t(b[7] & 0x7f) << 14 | size_t(b[8] & 0x7f) << 7 |
+               size_t(b[9] & 0x7f));
+  }
+  size_t end = b.size();
+  if (end >= 128 && b[end - 128] == 'T' && b[end - 127] == 'A' && b[end - 126] == 'G') end -= 128;
+  while (at + 4 <= end) {
+    bool sync = b[at] == 0xff && (b[at + 1] & 0xfe) == 0xfa;  // MPEG-1, Layer III
+    int bitrate = kBitrates[b[at + 2] >> 4];
+    int rate = kRates[(b[at + 2] >> 2) & 3];
+    if (!sync || bitrate == 0 || rate == 0 || (scan.sampleRate && rate != scan.sampleRate)) {
+      scan.clean = false;
+      break;
+    }
+    scan.sampleRate = rate;
+    at += size_t(144 * bitrate * 1000 / rate + ((b[at + 2] >> 1) & 1));
+    ++scan.frames;
+  }
+  if (at > end) scan.clean = false;
+  return scan;
+}
+
+const char* const kEffects[] = {
+    "sen_ge_gun_syouon01.mp3", "sen_ka_ya01.mp3",           "sen_ka_hamono_syupin01.mp3",
+    "ta_ta_warekie02.mp3",     "sen_mi_lasergun01.mp3",     "sen_mi_lasergun04.mp3",
+    "sen_ge_sgun01.mp3",       "sen_ka_daiken_utiai01.mp3", "sen_ge_hasai02.mp3",
+};
+
+class EffectFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(EffectFile, IsAShortMp3At44100Hz) {
+  std::vector<uint8_t> mp3 = readFile(GetParam());
+  ASSERT_FALSE(mp3.empty()) << GetParam() << " is missing";
+  Mp3Scan scan = scanMp3(mp3);
+  EXPECT_TRUE(scan.clean) << GetParam() << ": stray bytes between frames";
+  EXPECT_EQ(scan.sampleRate, 44100) << GetParam();
+  double seconds = scan.frames * 1152.0 / 44100.0;
+  EXPECT_GT(seconds, 0.1) << GetParam();
+  EXPECT_LT(seconds, 1.6) << GetParam() << ": an effect stays short";
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, EffectFile, testing::ValuesIn(kEffects),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string n = info.param;
+                           return n.substr(0, n.find('.'));
+                         });
+
+// The music: an Ogg Vorbis stream, stereo at 44100 Hz, at least a minute long.
+TEST(MusicFile, IsAStereoVorbisLoopOfAtLeastAMinute) {
+  std::vector<uint8_t> ogg = readFile("hisou.ogg");
+  ASSERT_GE(ogg.size(), 58u) << "hisou.ogg is missing or cut short";
+  ASSERT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS");
+  // The first page carries the identification header alone.
+  size_t body = 27 + ogg[26];
+  ASSERT_EQ(std::string(ogg.begin() + body, ogg.begin() + body + 7), "\x01vorbis");
+  EXPECT_EQ(ogg[body + 11], 2) << "channels";
+  EXPECT_EQ(littleEndian32(ogg, body + 12), 44100u) << "sample rate";
+  // Walk the pages; the last one's granule position is the length in samples.
+  size_t at = 0;
+  uint64_t samples = 0;
+  int pages = 0;
+  while (at + 27 <= ogg.size()) {
+    ASSERT_EQ(std::string(ogg.begin() + at, ogg.begin() + at + 4), "OggS") << "page " << pages;
+    uint64_t granule = littleEndian32(ogg, at + 6) | uint64_t(littleEndian32(ogg, at + 10)) << 32;
+    size_t size = 27 + ogg[at + 26];
+    ASSERT_LE(at + size, ogg.size());
+    for (int i = 0; i < ogg[at + 26]; ++i) size += ogg[at + 27 + i];
+    if (granule != ~uint64_t(0)) samples = granule;
+    at += size;
+    ++pages;
+  }
+  EXPECT_EQ(at, ogg.size()) << "the stream ends on a whole page";
+  double seconds = samples / 44100.0;
+  EXPECT_GE(seconds, 60.0);
+  EXPECT_LT(seconds, 180.0);
+}
+
+TEST(AssetFolder, StaysSmall) {
+  uintmax_t total = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(TORVAK_DATA_DIR) + "/src")) {
+    if (entry.is_regular_file()) total += entry.file_size();
+  }
+  EXPECT_LT(total, 3u * 1024 * 1024);
+}
+
+}  // namespace
