@@ -6,7 +6,7 @@ import math
 import numpy as np
 
 from canvas import Canvas, INDEX
-from render import BAYER, noise
+from render import BAYER, noise  # noqa: F401
 
 W, H = 640, 240
 GROUND = 224
@@ -124,6 +124,22 @@ def epitaph():
         y = int(near[x]) + 6 if x > 250 else GROUND - 2
         c.line(x, y, x, y - 9, "dirt1", 2)
         c.line(x - 3, y - 6, x + 3, y - 6, "dirt1", 1)
+    # A weathered stele beside the giant, flowers heaped at its foot.
+    stele = Canvas(W, H)
+    stele.polygon([(252, GROUND), (254, 184), (262, 176), (274, 176), (282, 184), (284, GROUND)],
+                  "stone2")
+    stele.polygon([(254, GROUND), (256, 186), (262, 180), (264, 180), (260, 188), (258, GROUND)],
+                  "stone3")
+    stele.polygon([(278, 186), (282, 186), (284, GROUND), (279, GROUND)], "stone1")
+    for y in range(190, 214, 5):
+        stele.line(262, y, 274, y, "stone1")
+    stele.outline("ink")
+    stele.px[GROUND + 1:, :] = -1
+    c.paste(stele, 0, 0)
+    for k in range(26):
+        x = 248 + int(rng.integers(0, 42))
+        y = GROUND - int(rng.integers(0, 4))
+        c.put(x, y, "flower" if k % 3 else "flower2")
     # Drifting petals in the air.
     for _ in range(24):
         x, y = int(rng.integers(0, W)), int(rng.integers(12, 80))
