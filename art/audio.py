@@ -54,4 +54,5 @@ def encode_ogg(path, x, quality=3):
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "in.wav")
         write_wav(wav, x)
-        subprocess.run(["oggenc", "--quiet", "-q", str(quality), "-o", path, wav], check=True)
+        subprocess.run(["oggenc", "--quiet", "-s", "1", "-q", str(quality), "-o", path, wav],
+                       check=True)
