@@ -1,0 +1,83 @@
+// The image store: loads whole pictures and strips cut into frames, hands out
+// handles, frees them. Handles only ever grow, so a freed or stale handle
+// never names a later image; 0 and -1 are never handles.
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/kit.h"
+#include "platform/kit_core.h"
+#include "platform/kit_internal.h"
+
+namespace kit::detail {
+namespace {
+
+std::unordered_map<int, Image> images;
+int lastHandle = 0;
+
+int storeImage(Image image) {
+  lastHandle = lastHandle == INT32_MAX ? 1 : lastHandle + 1;
+  images[lastHandle] = std::move(image);
+  return lastHandle;
+}
+
+}  // namespace
+
+const Image* findImage(int handle) {
+  const auto found = images.find(handle);
+  return found == images.end() ? nullptr : &found->second;
+}
+
+void freeAllImages() { images.clear(); }
+
+}  // namespace kit::detail
+
+using kit::detail::Image;
+
+int LoadImageFile(const char* path, int) {
+  if (!kit::detail::isRunning() || !path) return -1;
+  auto image = kit::detail::decodePng(path, kit::detail::colourKey565());
+  if (!image) return -1;
+  return kit::detail::storeImage(std::move(*image));
+}
+
+int LoadImageStrip(const char* path, int count, int across, int down, int width, int height,
+                   int32_t* handles, int) {
+  if (!kit::detail::isRunning() || !path || !handles) return -1;
+  if (count <= 0 || across <= 0 || down <= 0 || width <= 0 || height <= 0) return -1;
+  const auto picture = kit::detail::decodePng(path, kit::detail::colourKey565());
+  if (!picture) return -1;
+
+  const int64_t cut = std::min<int64_t>(count, int64_t{across} * down);
+  // Every cell must lie inside the picture; checking first means a refused
+  // strip leaves nothing behind and the list untouched.
+  const int64_t rowsUsed = (cut + across - 1) / across;
+  const int64_t columnsUsed = std::min<int64_t>(cut, across);
+  if (columnsUsed * width > picture->width || rowsUsed * height > picture->height) return -1;
+
+  for (int64_t i = 0; i < cut; ++i) {
+    const int left = static_cast<int>(i % across) * width;
+    const int top = static_cast<int>(i / across) * height;
+    Image frame;
+    frame.width = width;
+    frame.height = height;
+    frame.key = picture->key;
+    frame.pixels.resize(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const uint16_t* source = &picture->pixels[size_t(top + y) * picture->width + left];
+      std::copy(source, source + width, &frame.pixels[size_t(y) * width]);
+    }
+    handles[i] = kit::detail::storeImage(std::move(frame));
+  }
+  return 0;
+}
+
+int GetImageSize(int handle, int* width, int* height) {
+  const Image* image = kit::detail::findImage(handle);
+  if (!image) return -1;
+  if (width) *width = image->width;
+  if (height) *height = image->height;
+  return 0;
+}
+
+int FreeImage(int handle, int) { return kit::detail::images.erase(handle) == 1 ? 0 : -1; }

@@ -1,0 +1,42 @@
+// What the kit core's own files share: the image store, the PNG codec, the
+// window and the drawing state's reset. Only platform/ includes this.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit::detail {
+
+// A picture converted to RGB565 once at load, with the colour key it took.
+struct Image {
+  int width = 0;
+  int height = 0;
+  uint16_t key = 0;
+  std::vector<uint16_t> pixels;  // row after row, pitch width
+};
+
+// Decodes a PNG file; alpha below 128 becomes the key. Empty when the file is
+// missing, not a regular file, corrupt, truncated or absurdly large.
+std::optional<Image> decodePng(const std::string& path, uint16_t key);
+// Writes width x height RGB565 pixels as an 8-bit RGB PNG.
+bool encodePng(const std::string& path, const uint16_t* pixels, int width, int height);
+
+// The image store: nullptr for a handle that is not a live image.
+const Image* findImage(int handle);
+void freeAllImages();
+
+// Back to opaque drawing, the default key and a black back buffer.
+void resetDrawing();
+
+// The window of the real game (never used headless).
+bool openWindow(const std::string& title, bool windowed);
+void closeWindow();
+void setWindowTitle(const std::string& title);
+void presentWindow();  // shows the back buffer, paced to the display
+bool pumpWindow();     // handles events, blocks while inactive; false once closed
+void readWindowKeys(uint8_t keys[256]);
+bool waitWindowAnyKey();  // false when the window closed meanwhile
+
+}  // namespace kit::detail

@@ -1,0 +1,155 @@
+// PNG decoding into RGB565 and the back buffer's PNG encoding, with libpng.
+// libpng reports errors by longjmp, so the functions that call setjmp hold no
+// C++ objects of their own: everything lives in a PngJob built beforehand.
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/kit.h"
+#include "platform/kit_control.h"
+#include "platform/kit_core.h"
+#include "platform/kit_internal.h"
+
+namespace kit::detail {
+namespace {
+
+// Anything larger is not one of our pictures; refusing it keeps a forged
+// header from asking for gigabytes.
+constexpr uint64_t kMaxPixels = 16u * 1024 * 1024;
+
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+struct PngJob {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  std::vector<png_byte> rgba;
+  std::vector<png_bytep> rows;
+};
+
+// Reads the header and sets up RGBA8 output. False on any error or on a
+// picture too large to be ours.
+bool readHeader(PngJob& job) {
+  if (setjmp(png_jmpbuf(job.png))) return false;
+  png_read_info(job.png, job.info);
+  job.width = png_get_image_width(job.png, job.info);
+  job.height = png_get_image_height(job.png, job.info);
+  if (job.width == 0 || job.height == 0) return false;
+  if (uint64_t{job.width} * job.height > kMaxPixels) return false;
+  png_set_expand(job.png);
+  png_set_strip_16(job.png);
+  png_set_gray_to_rgb(job.png);
+  png_set_filler(job.png, 0xff, PNG_FILLER_AFTER);
+  png_set_interlace_handling(job.png);
+  png_read_update_info(job.png, job.info);
+  return png_get_rowbytes(job.png, job.info) == size_t{job.width} * 4;
+}
+
+bool readRows(PngJob& job) {
+  if (setjmp(png_jmpbuf(job.png))) return false;
+  png_read_image(job.png, job.rows.data());
+  png_read_end(job.png, nullptr);
+  return true;
+}
+
+bool writeRows(png_structp png, png_infop info, FILE* file, png_bytepp rows, int width,
+               int height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+uint16_t to565(const png_byte* p) {
+  return static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+}
+
+}  // namespace
+
+std::optional<Image> decodePng(const std::string& path, uint16_t key) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return std::nullopt;
+  png_byte signature[8];
+  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+    return std::nullopt;
+  }
+
+  PngJob job;
+  job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+  if (!job.png) return std::nullopt;
+  job.info = png_create_info_struct(job.png);
+  std::optional<Image> image;
+  if (job.info) {
+    png_init_io(job.png, file.get());
+    png_set_sig_bytes(job.png, 8);
+    if (readHeader(job)) {
+      job.rgba.resize(size_t{job.width} * job.height * 4);
+      job.rows.resize(job.height);
+      for (png_uint_32 y = 0; y < job.height; ++y) {
+        job.rows[y] = job.rgba.data() + size_t{y} * job.width * 4;
+      }
+      if (readRows(job)) {
+        image.emplace();
+        image->width = static_cast<int>(job.width);
+        image->height = static_cast<int>(job.height);
+        image->key = key;
+        image->pixels.resize(size_t{job.width} * job.height);
+        for (size_t i = 0; i < image->pixels.size(); ++i) {
+          const png_byte* p = &job.rgba[i * 4];
+          image->pixels[i] = p[3] < 128 ? key : to565(p);
+        }
+      }
+    }
+  }
+  png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
+  return image;
+}
+
+bool encodePng(const std::string& path, const uint16_t* pixels, int width, int height) {
+  std::vector<png_byte> rgb(size_t(width) * height * 3);
+  std::vector<png_bytep> rows(height);
+  for (int y = 0; y < height; ++y) {
+    rows[y] = rgb.data() + size_t(y) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      const uint16_t c = pixels[y * width + x];
+      const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+      png_byte* p = rows[y] + x * 3;
+      p[0] = static_cast<png_byte>((r << 3) | (r >> 2));
+      p[1] = static_cast<png_byte>((g << 2) | (g >> 4));
+      p[2] = static_cast<png_byte>((b << 3) | (b >> 2));
+    }
+  }
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  const bool written = info && writeRows(png, info, file.get(), rows.data(), width, height);
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  return std::fclose(file.release()) == 0 && written;
+}
+
+}  // namespace kit::detail
+
+namespace kit {
+
+bool WriteBackBufferPng(const std::string& path) {
+  return detail::encodePng(path, detail::backPixels(), detail::kWidth, detail::kHeight);
+}
+
+}  // namespace kit

@@ -1,0 +1,223 @@
+// The game's window: SDL renderer with a streaming RGB565 texture of the back
+// buffer, scaled with its aspect kept, in whole steps where the window is big
+// enough, with crisp pixels and black bars. Events, keyboard and pacing.
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/keymap.h"
+#include "platform/kit_core.h"
+#include "platform/kit_internal.h"
+
+namespace kit::detail {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::nanoseconds(16'666'667);
+// A present that returns this much before the next 60 Hz tick did not wait
+// for the display.
+constexpr auto kEarly = std::chrono::milliseconds(2);
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool closed = false;
+  bool minimised = false;
+  bool hidden = false;
+  bool focused = false;
+  // A window that never got focus (a bare X server without a window
+  // manager) still runs; only losing focus it had makes it inactive.
+  bool hadFocus = false;
+  bool ticking = false;
+  Clock::time_point nextTick;
+};
+
+Window w;
+
+bool inactive() { return w.minimised || w.hidden || (w.hadFocus && !w.focused); }
+
+// Whole-step scaling needs room for at least one step; a smaller window
+// gets the picture shrunk with its aspect kept instead of cropped.
+void fitPicture() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(w.renderer, &width, &height);
+  const bool room = width >= kWidth && height >= kHeight;
+  SDL_RenderSetIntegerScale(w.renderer, room ? SDL_TRUE : SDL_FALSE);
+}
+
+void redraw() {
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  SDL_RenderPresent(w.renderer);
+}
+
+void handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    w.closed = true;
+    return;
+  }
+  if (event.type != SDL_WINDOWEVENT) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      w.closed = true;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      w.minimised = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      w.minimised = false;
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      w.hidden = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      w.hidden = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      w.focused = w.hadFocus = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      w.focused = false;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      fitPicture();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      redraw();
+      break;
+    default:
+      break;
+  }
+}
+
+// After a present: if it came back well before the next 60 Hz tick the
+// display gave no vertical sync (or refreshes faster), so sleep to the tick.
+void pace() {
+  const Clock::time_point now = Clock::now();
+  if (w.ticking && now < w.nextTick - kEarly) {
+    std::this_thread::sleep_until(w.nextTick);
+    w.nextTick += kFramePeriod;
+  } else {
+    w.nextTick = now + kFramePeriod;
+    w.ticking = true;
+  }
+}
+
+bool anythingHeld() {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode) {
+    if (state[scancode] && !isModeKey(scancode)) return true;
+  }
+  return SDL_GetMouseState(nullptr, nullptr) != 0;
+}
+
+void destroy() {
+  if (w.texture) SDL_DestroyTexture(w.texture);
+  if (w.renderer) SDL_DestroyRenderer(w.renderer);
+  if (w.window) SDL_DestroyWindow(w.window);
+  w = Window{};
+}
+
+// SDL falls back to drawing nowhere when no display answers; unless asked for
+// by name, that is no display at all.
+bool displayless() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (!driver) return true;
+  if (wanted && SDL_strcasecmp(wanted, driver) == 0) return false;
+  return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
+bool openWindow(const std::string& title, bool windowed) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (displayless()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                              kHeight, flags);
+  if (w.window) {
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (w.renderer) {
+    SDL_RenderSetLogicalSize(w.renderer, kWidth, kHeight);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                  kWidth, kHeight);
+  }
+  if (!w.texture) {
+    destroy();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  fitPicture();
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  SDL_RenderPresent(w.renderer);
+  return true;
+}
+
+void closeWindow() {
+  if (!w.window) return;
+  destroy();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void setWindowTitle(const std::string& title) {
+  if (w.window) SDL_SetWindowTitle(w.window, title.c_str());
+}
+
+void presentWindow() {
+  if (!w.window) return;
+  SDL_UpdateTexture(w.texture, nullptr, backPixels(), kWidth * sizeof(uint16_t));
+  redraw();
+  pace();
+}
+
+bool pumpWindow() {
+  if (!w.window) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  while (!w.closed && inactive()) {
+    if (SDL_WaitEventTimeout(&event, 100)) handle(event);
+  }
+  return !w.closed;
+}
+
+void readWindowKeys(uint8_t keys[256]) {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode) {
+    const int dik = dikFromScancode(scancode);
+    if (state[scancode] && dik) keys[dik] = 1;
+  }
+}
+
+bool waitWindowAnyKey() {
+  SDL_Event event;
+  // First everything must be let go, so a key still held from play does not
+  // count.
+  while (pumpWindow() && anythingHeld()) {
+    if (SDL_WaitEventTimeout(&event, 50)) handle(event);
+  }
+  while (pumpWindow()) {
+    if (!SDL_WaitEventTimeout(&event, 50)) continue;
+    handle(event);
+    if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode)) {
+      return true;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN) return true;
+  }
+  return false;
+}
+
+}  // namespace kit::detail
