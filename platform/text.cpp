@@ -23,6 +23,9 @@ constexpr const char* kFontPattern = "monospace:lang=ja";
 constexpr int kLargestPointSize = 16;
 constexpr int kSmallestPointSize = 8;
 constexpr int kHalfWidth = 8;
+constexpr int kCellHeight = 16;
+// Marks that reach the top and the bottom of a gothic face's cell.
+constexpr const char* kTallestMarks = "|_gy日";
 // The HUD and the epitaph need two texts a frame; a new kill count brings a
 // new one, so a few dozen entries are plenty.
 constexpr std::size_t kMaskCacheLimit = 64;
@@ -43,6 +46,7 @@ struct TextState {
   bool openTried = false;  // once per kit session
   bool ttfStarted = false;
   TTF_Font* font = nullptr;
+  int firstRow = 0;  // row of the rendered text that goes at the text's y
   std::unordered_map<std::string, TextMask> masks;
 };
 
@@ -97,29 +101,20 @@ TTF_Font* openOnGrid(const FontFile& file) {
   return nullptr;
 }
 
-TTF_Font* defaultFont() {
-  if (text.openTried) return text.font;
-  text.openTried = true;
-  const FontFile file = defaultFontFile();
-  if (file.path.empty()) return nullptr;
-  if (TTF_Init() != 0) return nullptr;
-  text.ttfStarted = true;
-  text.font = openOnGrid(file);
-  return text.font;
-}
-
-TextMask renderMask(TTF_Font* font, const std::string& line) {
+// The rendered text from its row firstRow down.
+TextMask renderMask(TTF_Font* font, const std::string& line, int firstRow) {
   TextMask mask;
   // The solid renderer gives an 8-bit surface: index 0 is the background.
   SDL_Surface* surface = TTF_RenderUTF8_Solid(font, line.c_str(), SDL_Color{255, 255, 255, 255});
   if (surface == nullptr) return mask;
-  if (surface->format->BytesPerPixel == 1) {
+  if (surface->format->BytesPerPixel == 1 && surface->h > firstRow) {
     mask.width = surface->w;
-    mask.height = surface->h;
+    mask.height = surface->h - firstRow;
     mask.ink.resize(static_cast<std::size_t>(mask.width) * mask.height);
     SDL_LockSurface(surface);
     for (int row = 0; row < mask.height; ++row) {
-      const auto* source = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch;
+      const auto* source =
+          static_cast<const uint8_t*>(surface->pixels) + (firstRow + row) * surface->pitch;
       for (int column = 0; column < mask.width; ++column) {
         mask.ink[static_cast<std::size_t>(row) * mask.width + column] = source[column] != 0;
       }
@@ -130,16 +125,47 @@ TextMask renderMask(TTF_Font* font, const std::string& line) {
   return mask;
 }
 
+// The hinted ascent of a face may round up, leaving the top row empty and
+// pushing descenders one row below a 16-row cell (IPAGothic does). Lift the
+// text by the rows it overhangs, but never past its first inked row.
+int cellFirstRow(TTF_Font* font) {
+  const TextMask probe = renderMask(font, kTallestMarks, 0);
+  int first = -1, last = -1;
+  for (int row = 0; row < probe.height; ++row) {
+    for (int column = 0; column < probe.width; ++column) {
+      if (!probe.ink[static_cast<std::size_t>(row) * probe.width + column]) continue;
+      if (first < 0) first = row;
+      last = row;
+      break;
+    }
+  }
+  if (first < 0) return 0;
+  return std::min(first, std::max(0, last + 1 - kCellHeight));
+}
+
+TTF_Font* defaultFont() {
+  if (text.openTried) return text.font;
+  text.openTried = true;
+  const FontFile file = defaultFontFile();
+  if (file.path.empty()) return nullptr;
+  if (TTF_Init() != 0) return nullptr;
+  text.ttfStarted = true;
+  text.font = openOnGrid(file);
+  if (text.font != nullptr) text.firstRow = cellFirstRow(text.font);
+  return text.font;
+}
+
 const TextMask& maskOf(TTF_Font* font, const std::string& line) {
   auto found = text.masks.find(line);
   if (found != text.masks.end()) return found->second;
   if (text.masks.size() >= kMaskCacheLimit) text.masks.clear();
-  return text.masks.emplace(line, renderMask(font, line)).first->second;
+  return text.masks.emplace(line, renderMask(font, line, text.firstRow)).first->second;
 }
 
-// Mixes two RGB565 colours channel by channel, alpha of 255 giving the source.
+// Mixes two RGB565 colours channel by channel, rounded as the other drawing
+// rounds, alpha of 255 giving the source.
 uint16_t blend565(uint16_t destination, uint16_t source, int alpha) {
-  const auto mix = [alpha](int d, int s) { return d + (s - d) * alpha / 255; };
+  const auto mix = [alpha](int d, int s) { return (s * alpha + d * (255 - alpha) + 127) / 255; };
   const int r = mix(destination >> 11, source >> 11);
   const int g = mix((destination >> 5) & 63, (source >> 5) & 63);
   const int b = mix(destination & 31, source & 31);
@@ -189,6 +215,7 @@ void closeText() {
   if (text.ttfStarted) TTF_Quit();
   text.ttfStarted = false;
   text.openTried = false;
+  text.firstRow = 0;
 }
 
 }  // namespace kit::detail
