@@ -18,9 +18,9 @@ namespace kit::detail {
 namespace {
 
 constexpr size_t kMaxFileBytes = 128u << 20;
-constexpr int kMaxChannels = 8;
+constexpr int kMaxChannels = 2;
 constexpr int kMinRate = 8000;
-constexpr int kMaxRate = 192000;
+constexpr int kMaxRate = 96000;
 
 using Bytes = std::vector<unsigned char>;
 

@@ -9,7 +9,8 @@
 
 namespace kit::detail {
 
-// Longer sounds are refused, so a hostile file cannot exhaust memory.
+// Longer sounds are refused, so a hostile file cannot exhaust memory; so
+// is anything but mono or stereo at 8000 to 96000 Hz.
 constexpr int kMaxSoundSeconds = 600;
 
 // Interleaved signed 16-bit samples, native byte order.

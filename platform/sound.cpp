@@ -1,6 +1,7 @@
 // Sounds: loading, starting and freeing them, the audio device whose callback
 // runs the mixer, and the headless mixing at each presented frame.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
@@ -63,8 +64,25 @@ void fillDevice(void*, Uint8* stream, int length) {
   mixSounds(audio().sounds, reinterpret_cast<int16_t*>(stream), length / 4);
 }
 
+// ALSA prints its failures to standard error, for instance when the machine
+// has no sound card; the game reports nothing, so its messages are dropped.
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+void silenceAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);  // kept open for good
+    if (alsa == nullptr) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    const auto setHandler =
+        reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(ignoreAlsaMessage);
+    return true;
+  }();
+  (void)done;
+}
+
 // Without a device the game runs silently.
 void openDevice(Audio& a) {
+  silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = kHeadlessRate;

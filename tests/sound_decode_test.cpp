@@ -182,3 +182,23 @@ TEST(SoundDecode, Mp3TagsAroundTheFramesAreAccepted) {
   ASSERT_TRUE(pcm);
   EXPECT_EQ(int(pcm->samples.size()), 22050);
 }
+
+// Ten minutes at most: the frames of the one-second fixture repeated.
+TEST(SoundDecode, SoundsOverTenMinutesAreRefused) {
+  const auto mp3 = readBytes(kFixtures + "sine_22050_mono.mp3");
+  // Past the first frame, which holds the encoder's length of one second.
+  size_t second = 4;
+  while (!(mp3[second] == mp3[0] && mp3[second + 1] == mp3[1])) ++second;
+  const std::vector<unsigned char> frames(mp3.begin() + long(second), mp3.end());
+  const auto repeated = [&](int times) {
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < times; ++i) bytes.insert(bytes.end(), frames.begin(), frames.end());
+    return bytes;
+  };
+  const std::optional<Pcm> minute = decodeSoundBytes(repeated(60));
+  ASSERT_TRUE(minute);
+  // Each copy carries the encoder's delay and padding: a little over a second.
+  EXPECT_GE(int(minute->samples.size()), 60 * 22050);
+  EXPECT_LT(int(minute->samples.size()), 65 * 22050);
+  EXPECT_FALSE(decodeSoundBytes(repeated(605)));
+}
