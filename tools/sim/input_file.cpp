@@ -7,10 +7,11 @@
 #include "tools/sim/sim_error.h"
 
 std::string readInputFile(const std::string& path, const std::string& what) {
+  // Pipes such as --keys <(...) are fine; folders are not.
   std::error_code error;
   std::ifstream file;
-  if (std::filesystem::is_regular_file(path, error)) file.open(path, std::ios::binary);
-  if (!file) throw SimInputError(path + ": cannot read the " + what);
+  if (!std::filesystem::is_directory(path, error)) file.open(path, std::ios::binary);
+  if (!file.is_open()) throw SimInputError(path + ": cannot read the " + what);
   std::ostringstream text;
   text << file.rdbuf();
   if (file.bad()) throw SimInputError(path + ": cannot read the " + what);
