@@ -1,0 +1,181 @@
+// What the P blow and the needle thrust strike and what each struck enemy does.
+#include "giant/hit_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/battle_fixture.h"
+
+namespace {
+
+using HitRulesTest = BattleTest;
+using HitRule = void (*)();
+
+struct ZoneCase {
+  int32_t x, y;
+  bool struck;
+};
+
+// A flyer standing still at each place: struck ones start to fall.
+void expectZone(HitRule rule, const std::vector<ZoneCase>& cases) {
+  resetBattleState();
+  for (const ZoneCase& c : cases) enemyList.push_back(makeEnemy(Flyer, c.x, c.y));
+  rule();
+  uint32_t struck = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(enemyList[i].state, cases[i].struck ? FlyerFall : Flyer)
+        << "flyer at " << cases[i].x << ", " << cases[i].y;
+    struck += cases[i].struck;
+  }
+  EXPECT_EQ(killCount, struck);
+}
+
+TEST_F(HitRulesTest, ZonesIncludeTheirEdgesAndNothingBeyond) {
+  expectZone(applyPHit, {{182, 44, true},
+                         {408, 142, true},
+                         {182, 142, true},
+                         {408, 44, true},
+                         {181, 90, false},
+                         {409, 90, false},
+                         {300, 43, false},
+                         {300, 143, false}});
+  expectZone(applyNeedleHit, {{240, 34, true},
+                              {491, 171, true},
+                              {240, 171, true},
+                              {491, 34, true},
+                              {239, 100, false},
+                              {492, 100, false},
+                              {300, 33, false},
+                              {300, 172, false}});
+}
+
+TEST_F(HitRulesTest, WalkersShootersSummonersAndSlashingOrReelingBrutesAreNeverStruck) {
+  // (300, 100) lies in both zones; states outside 0..11 are not struck either.
+  const int32_t states[] = {Walk, Shoot, Summoner, BruteSlash, BruteKnockback, 12, -1};
+  for (HitRule rule : {applyPHit, applyNeedleHit}) {
+    resetBattleState();
+    for (int32_t state : states) enemyList.push_back(makeEnemy(state, 300, 100, 1, -2, 5));
+    rule();
+    for (size_t i = 0; i < enemyList.size(); ++i) {
+      EXPECT_EQ(fieldsOf(enemyList[i]), (Fields{states[i], 5, 5, 300, 100, 1, -2}));
+    }
+    EXPECT_EQ(killCount, 0u);
+    EXPECT_TRUE(effectList.empty());
+  }
+  EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "nothing was drawn";
+}
+
+TEST_F(HitRulesTest, PBlowReactionsInListOrder) {
+  enemyList = {makeEnemy(Flung, 200, 100, 1, -3, 40),   makeEnemy(Arrow, 250, 60, -5, 2, 10),
+               makeEnemy(Flyer, 300, 80, -2, 0, 9),     makeEnemy(FlyerFall, 320, 120, 1, 3, 7),
+               makeEnemy(Arrow, 190, 140, 7, -1, 3),    makeEnemy(BruteRun, 350, 100, -3, 0, 4),
+               makeEnemy(BruteHop, 360, 90, -2, -8, 4), makeEnemy(BruteLeap, 400, 130, -8, -5, 4)};
+  enemyList[6].hp = 0;
+  enemyList[7].hp = 1;
+  applyPHit();
+
+  // The draws in the order the reactions make them.
+  const int flungUp = draws.upTo(3), flungOn = draws.upTo(6);
+  const int flyerOn = draws.upTo(4), flyerUp = draws.upTo(4);
+  const int fallUp = draws.upTo(3), fallOn = draws.upTo(6);
+  const int run = draws.upTo(3), hop = draws.upTo(3), leap = draws.upTo(3);
+  const std::vector<Fields> expected = {
+      {Flung, 0, 5, 328, 100, 8 + flungOn, -3 - 1 - flungUp},  // pushed on once, thrown again
+      {Arrow, 99999, 5, 250, 60, -5, 2},                       // left to its own update
+      {FlyerFall, 0, 5, 300, 80, -2 + flyerOn, -2 - flyerUp},
+      {FlyerFall, 7, 5, 320, 120, 6 + fallOn, -4 - fallUp},  // thrown again, timer kept
+      {Arrow, 99999, 5, 190, 140, 7, -1},
+      {BruteKnockback, 0, 4, 414, 100, 3, -4 - run},
+      {BruteKnockback, 0, -1, 424, 90, 3, -4 - hop},
+      {BruteKnockback, 0, 0, 464, 130, 3, -4 - leap}};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(enemyList[i]), expected[i]) << i;
+  EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
+
+  // The flyer and the brute taken below 0 hit points count.
+  EXPECT_EQ(killCount, 2u);
+  ASSERT_EQ(effectList.size(), 2u);
+  EXPECT_EQ(fieldsOf(effectList[0]), (Fields{DeflectedArrow, 0, 0, 318, 60, 5, 0}));
+  EXPECT_EQ(fieldsOf(effectList[1]), (Fields{DeflectedArrow, 0, 0, 258, 140, -7, 0}));
+}
+
+TEST_F(HitRulesTest, NeedleReactionsInListOrder) {
+  enemyList = {makeEnemy(Flung, 300, 100, 1, -3, 40),   makeEnemy(Arrow, 260, 50, -7, 0, 1),
+               makeEnemy(Arrow, 270, 60, -8, 1, 2),     makeEnemy(Flyer, 400, 170, 2, 0, 9),
+               makeEnemy(Arrow, 280, 70, -10, 2, 3),    makeEnemy(FlyerFall, 490, 35, -1, 2, 3),
+               makeEnemy(Arrow, 290, 80, 3, -4, 4),     makeEnemy(BruteRun, 480, 160, -3, 0, 4),
+               makeEnemy(BruteHop, 250, 40, -2, -8, 4), makeEnemy(BruteLeap, 491, 171, -8, -5, 4)};
+  enemyList[7].hp = 0;
+  enemyList[9].hp = 2;
+  applyNeedleHit();
+
+  const int flungUp = draws.upTo(3), flungOn = draws.upTo(6);
+  const int flyerOn = draws.upTo(4), flyerUp = draws.upTo(4);
+  const int fallUp = draws.upTo(3), fallOn = draws.upTo(6);
+  const int runOn = draws.upTo(3), runUp = draws.upTo(3);
+  const int hopOn = draws.upTo(3), hopUp = draws.upTo(3);
+  const int leapOn = draws.upTo(3), leapUp = draws.upTo(3);
+  const std::vector<Fields> expected = {
+      {Flung, 0, 5, 300, 100, 8 + flungOn, -3 - 1 - flungUp},  // thrown again where it is
+      {Arrow, 99999, 5, 260, 50, -7, 0},
+      {Arrow, 99999, 5, 270, 60, -8, 1},
+      {FlyerFall, 0, 5, 400, 170, 2 + flyerOn, -2 - flyerUp},
+      {Arrow, 99999, 5, 280, 70, -10, 2},
+      {FlyerFall, 3, 5, 490, 35, 6 + fallOn, -4 - fallUp},
+      {Arrow, 99999, 5, 290, 80, 3, -4},
+      {BruteKnockback, 0, -1, 480, 160, 3 + runOn, -4 - runUp},
+      {BruteKnockback, 0, 4, 250, 40, 3 + hopOn, -4 - hopUp},
+      {BruteKnockback, 0, 1, 491, 171, 3 + leapOn, -4 - leapUp}};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(enemyList[i]), expected[i]) << i;
+  EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
+  EXPECT_EQ(killCount, 2u);
+
+  // Three fifths of the arrow's speed back, truncated toward zero: -7 and -8
+  // give 4, -10 gives 6, 3 gives -1.
+  const std::vector<Fields> deflected = {{DeflectedArrow, 0, 0, 328, 50, 4, 0},
+                                         {DeflectedArrow, 0, 0, 338, 60, 4, 0},
+                                         {DeflectedArrow, 0, 0, 348, 70, 6, 0},
+                                         {DeflectedArrow, 0, 0, 358, 80, -1, 0}};
+  ASSERT_EQ(effectList.size(), deflected.size());
+  for (size_t i = 0; i < deflected.size(); ++i) EXPECT_EQ(fieldsOf(effectList[i]), deflected[i]);
+}
+
+TEST_F(HitRulesTest, ABruteWithFiveHitPointsFallsAtTheSixthStrike) {
+  enemyList.push_back(makeEnemy(BruteRun, 300, 100));
+  const int32_t attackable[] = {BruteRun, BruteHop, BruteLeap};
+  for (int strike = 1; strike <= 6; ++strike) {
+    enemyList[0].state = attackable[strike % 3];
+    enemyList[0].x = 300;
+    (strike % 2 ? applyPHit : applyNeedleHit)();
+    EXPECT_EQ(enemyList[0].hp, 5 - strike);
+    EXPECT_EQ(enemyList[0].state, BruteKnockback);
+    EXPECT_EQ(killCount, strike < 6 ? 0u : 1u) << "strike " << strike;
+  }
+  // Reeling, it is not struck again, so it counts once.
+  applyPHit();
+  applyNeedleHit();
+  EXPECT_EQ(enemyList[0].hp, -1);
+  EXPECT_EQ(killCount, 1u);
+}
+
+TEST(HitRulesRun, AnArrowStruckAtTheGiantsBodyStillHurtsIt) {
+  // The arrow reaches (200, 88) after 7 frames, just short of the body, and
+  // the blow seen in frame 1 lands in frame 8.
+  const std::string scenario = R"({"spawnSchedule": false,
+      "enemies": [{"state": "Arrow", "x": 235, "y": 80, "vx": -5, "vy": 0}]})";
+  const SimRun run = runSim(scenario, "1 Z", 8);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<int> approaching = {Arrow, 7, 5, 200, 88, -5, 2};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(run.frame(7)["enemies"][0][i], approaching[i]);
+  EXPECT_EQ(run.frame(7)["hp"], 640);
+
+  const nlohmann::json struck = run.frame(8);
+  EXPECT_EQ(struck["hp"], 639);
+  EXPECT_TRUE(struck["enemies"].empty());
+  // Knocked back from 68 pixels further on, it has made its first move.
+  const std::vector<std::vector<int>> effects = {{DeflectedArrow, 1, 0, 273, 89, 5, 1}};
+  EXPECT_EQ(struck["effects"], effects);
+  EXPECT_EQ(struck["kills"], 0);
+}
+
+}  // namespace
