@@ -47,9 +47,10 @@ bool updateBruteLeap(Enemy& enemy) {
 bool updateBruteSlash(Enemy& enemy) {
   DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.imgUAttack, enemy.timer / 3), 1,
                    0);
-  if (enemy.timer == 15) {
+  // The sound is first loaded when it is first played.
+  if (enemy.timer == 15 && giantHp > 0) {
     static const SoundRef slashSound = acquireSound("src/sen_ka_hamono_syupin01.mp3");
-    if (giantHp > 0) playOnce(slashSound);
+    playOnce(slashSound);
   }
   if (enemy.timer == 21) giantHp -= 10;
   enemy.timer += 1;
