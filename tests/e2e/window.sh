@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The real game's window on a virtual X display under openbox: a 640 x 240
+# window titled "Torvak" appears, can be photographed, resized and minimised,
+# and closing it the way a window manager does ends the game with status 0.
+# Without a window manager it runs too, and SIGTERM ends it with status 0.
+# Without any display the game gives up at once with status 255.
+# Arguments: <torvak> <torvak-sim> <data dir>.
+set -euo pipefail
+
+game=$(realpath "$1")
+data=$(realpath "$3")
+for tool in xvfb-run openbox wmctrl xwininfo xwd; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps --test)"; exit 1; }
+done
+
+milliseconds() { echo $(($(date +%s%N) / 1000000)); }
+
+# No display at all.
+start=$(milliseconds)
+status=0
+(cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+  timeout 10 "$game" >/dev/null 2>&1) || status=$?
+elapsed=$(($(milliseconds) - start))
+[ "$status" -eq 255 ] || { echo "without a display the game exited with $status, not 255"; exit 1; }
+[ "$elapsed" -lt 1000 ] || { echo "without a display the game took $elapsed ms to give up"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+game=$1 data=$2 work=$3
+fail() { echo "$*"; exit 1; }
+milliseconds() { echo $(($(date +%s%N) / 1000000)); }
+# Waits up to $1 tenths of a second for the command after it to succeed.
+await() {
+  local tries=$1
+  shift
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+window_listed() { wmctrl -l | grep -q ' Torvak$'; }
+game_alive() { kill -0 "$pid" 2>/dev/null; }
+game_gone() { ! kill -0 "$pid" 2>/dev/null; }
+
+openbox >/dev/null 2>&1 &
+await 50 wmctrl -m || fail "openbox did not start"
+
+cd "$data"
+SDL_AUDIODRIVER=dummy "$game" >"$work/game.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+await 100 window_listed || fail "no window titled Torvak appeared"
+
+info=$(xwininfo -name Torvak)
+width=$(sed -n 's/^ *Width: //p' <<<"$info")
+height=$(sed -n 's/^ *Height: //p' <<<"$info")
+[ "$width" = 640 ] && [ "$height" = 240 ] || fail "the window is $width x $height, not 640 x 240"
+id=$(sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+
+# A screenshot of the running game: a full 640 x 240 picture, and once the
+# first frames are up, not all black.
+lit_shot() {
+  xwd -id "$id" -out "$work/shot.xwd"
+  [ "$(tail -c $((640 * 240 * 4)) "$work/shot.xwd" | tr -d '\000' | wc -c)" -gt 0 ]
+}
+await 100 lit_shot || fail "the screenshot stayed black"
+size=$(stat -c %s "$work/shot.xwd")
+[ "$size" -gt $((640 * 240 * 3)) ] || fail "the screenshot has only $size bytes"
+
+# Resizing keeps the game running.
+wmctrl -r Torvak -e 0,0,0,1300,500
+sleep 0.5
+game_alive || fail "the game ended when its window was resized"
+width=$(xwininfo -id "$id" | sed -n 's/^ *Width: //p')
+[ "$width" -gt 640 ] || fail "the window did not grow (width $width)"
+
+# Minimised, the game is held still (it spends next to no processor time),
+# and it runs on once restored; closing still ends it.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+ticks_in_a_second() {
+  local before
+  before=$(cpu_ticks)
+  sleep 1
+  echo $(($(cpu_ticks) - before))
+}
+running=$(ticks_in_a_second)
+wmctrl -r Torvak -b add,hidden
+sleep 0.3
+held=$(ticks_in_a_second)
+game_alive || fail "the game ended when its window was minimised"
+[ $((held * 2)) -le "$running" ] || fail "minimised, the game still ran ($held against $running ticks)"
+wmctrl -r Torvak -b remove,hidden
+wmctrl -a Torvak
+sleep 0.3
+resumed=$(ticks_in_a_second)
+[ "$resumed" -gt "$held" ] || fail "restored, the game stayed still ($resumed ticks)"
+
+start=$(milliseconds)
+wmctrl -c Torvak
+await 50 game_gone || fail "closing the window did not end the game within 5 s"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/game.log"; fail "the closed game exited with $status, not 0"; }
+echo "closed after $(($(milliseconds) - start)) ms"
+INSIDE
+
+xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$game" "$data" "$work"
+
+# A bare X server with no window manager never gives the window focus; the
+# game must run all the same, and a termination signal closes it cleanly.
+cat >"$work/bare.sh" <<'BARE'
+set -euo pipefail
+game=$1 data=$2
+cd "$data"
+SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
+pid=$!
+sleep 2
+before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+sleep 1
+ticks=$(($(awk '{print $14 + $15}' "/proc/$pid/stat") - before))
+[ "$ticks" -ge 3 ] || { echo "without a window manager the game stood still ($ticks ticks)"; exit 1; }
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; echo "SIGTERM did not end the game"; exit 1; }
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "after SIGTERM the game exited with $status, not 0"; exit 1; }
+BARE
+xvfb-run -a bash "$work/bare.sh" "$game" "$data"
