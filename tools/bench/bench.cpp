@@ -1,9 +1,14 @@
 // Frame and start-up costs of the real game on the headless kit, drawing
 // included. Run from the data folder: ../build/torvak-bench
+//
+// Each frame case replays one fixed stretch of a battle from a snapshot, with
+// the generator reseeded, so every repetition measures the same frames however
+// many iterations the library picks.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "assets/sound_cache.h"
 #include "effects/effect.h"
@@ -17,15 +22,22 @@
 
 namespace {
 
-const char* const kSounds[] = {
-    "src/hisou.ogg",           "src/ta_ta_warekie02.mp3",          "src/sen_ge_gun_syouon01.mp3",
-    "src/sen_ka_ya01.mp3",     "src/sen_ka_hamono_syupin01.mp3",   "src/sen_mi_lasergun04.mp3",
-    "src/sen_ge_sgun01.mp3",   "src/sen_ka_daiken_utiai01.mp3",    "src/sen_ge_hasai02.mp3",
-    "src/sen_mi_lasergun01.mp3"};
+constexpr uint32_t kSeed = 7;
+
+const char* const kSounds[] = {"src/hisou.ogg",
+                               "src/ta_ta_warekie02.mp3",
+                               "src/sen_ge_gun_syouon01.mp3",
+                               "src/sen_ka_ya01.mp3",
+                               "src/sen_ka_hamono_syupin01.mp3",
+                               "src/sen_mi_lasergun04.mp3",
+                               "src/sen_ge_sgun01.mp3",
+                               "src/sen_ka_daiken_utiai01.mp3",
+                               "src/sen_ge_hasai02.mp3",
+                               "src/sen_mi_lasergun01.mp3"};
 
 void startKit() {
   kit::UseHeadless(true);
-  kit::SetRandomSeed(7);
+  kit::SetRandomSeed(kSeed);
   InitKit();
   SetDrawTarget(-2);
   SetColorKey(255, 0, 255);
@@ -47,10 +59,68 @@ void pressAttackKeys(int32_t frameNumber) {
   keyState[kKeyZ + (frameNumber / 24) % 4] = 1;
 }
 
-// A field of n enemies spread over every lasting state, and effects flying.
+// Everything a frame reads or changes, to go back to.
+struct Snapshot {
+  Battle battle;
+  std::vector<Enemy> enemies;
+  std::vector<Enemy> queue;
+  std::vector<Effect> effects;
+  int32_t hp = 0;
+  uint32_t kills = 0;
+  int32_t fade = 0;
+  int32_t barColour = 0;
+};
+
+std::unique_ptr<Snapshot> takeSnapshot(const Battle& battle) {
+  kit::SetRandomSeed(kSeed);
+  return std::make_unique<Snapshot>(Snapshot{battle, enemyList, spawnQueue, effectList, giantHp,
+                                             killCount, fadeCounter, hpBarColor});
+}
+
+void restore(const Snapshot& snapshot, Battle& battle) {
+  battle = snapshot.battle;
+  enemyList = snapshot.enemies;
+  spawnQueue = snapshot.queue;
+  effectList = snapshot.effects;
+  giantHp = snapshot.hp;
+  killCount = snapshot.kills;
+  fadeCounter = snapshot.fade;
+  hpBarColor = snapshot.barColour;
+  kit::SetRandomSeed(kSeed);
+}
+
+// Plays `stretch` frames from the snapshot, again and again while measured;
+// reports the mean number of live enemies per measured frame.
+void replay(benchmark::State& state, const Snapshot& start, int stretch, bool spawnScheduleOn) {
+  Battle battle = start.battle;
+  restore(start, battle);
+  // One untimed pass first: the sound cues load on their first play.
+  for (int i = 0; i < stretch; ++i) {
+    pressAttackKeys(battle.frameNumber);
+    runFrame(battle, spawnScheduleOn);
+  }
+  restore(start, battle);
+  int frame = 0;
+  double enemies = 0;
+  for (auto _ : state) {
+    pressAttackKeys(battle.frameNumber);
+    runFrame(battle, spawnScheduleOn);
+    enemies += static_cast<double>(enemyList.size());
+    if (++frame % stretch == 0) {
+      state.PauseTiming();
+      restore(start, battle);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["enemies"] = benchmark::Counter(enemies, benchmark::Counter::kAvgIterations);
+}
+
+// A field of n enemies spread over every lasting state, with the blasts of a
+// beam about to go off, a shock wave, a beam flash, a deflected arrow and the
+// soul in the air.
 void fillCrowd(int n) {
-  static const int32_t states[] = {Walk, Shoot, Flyer, Summoner, BruteRun, BruteLeap, BruteHop,
-                                   FlyerFall, Flung, Arrow};
+  static const int32_t states[] = {Walk,      Shoot,    Flyer,     Summoner, BruteRun,
+                                   BruteLeap, BruteHop, FlyerFall, Flung,    Arrow};
   enemyList.clear();
   for (int i = 0; i < n; ++i) {
     const int32_t state = states[i % 10];
@@ -61,58 +131,61 @@ void fillCrowd(int n) {
     enemyList.push_back(enemy);
   }
   effectList.clear();
-  for (int32_t delay = 60; delay <= 87; delay += 3) effectList.push_back(Effect(delay, Blast));
+  for (int32_t delay = 60; delay <= 87; delay += 3) {
+    Effect blast(delay, Blast);
+    blast.counter = 50;  // they go off 10 to 37 frames into the stretch
+    effectList.push_back(blast);
+  }
+  effectList.push_back(Effect(0, Beam));
+  effectList.push_back(Effect(0, ShockWave));
   Effect arrow(0, DeflectedArrow);
   arrow.x = 250;
   arrow.y = 100;
   arrow.vx = 6;
   effectList.push_back(arrow);
+  Effect soul(0, Soul);
+  soul.y = 120;
+  effectList.push_back(soul);
 }
 
+// Frames 3001 to 4800 (one whole arrival cycle) of a seeded normal game with
+// the attack keys held in turn; the giant cannot die.
 void BM_FrameTypical(benchmark::State& state) {
   startKit();
   resetBattleState();
   {
     auto battle = std::make_unique<Battle>();
-    giantHp = 1 << 30;  // a giant that outlasts the measurement
-    // Let the field fill up as in a normal game first.
+    giantHp = 1 << 30;
     for (int i = 0; i < 3000; ++i) {
       pressAttackKeys(battle->frameNumber);
       runFrame(*battle);
     }
-    for (auto _ : state) {
-      pressAttackKeys(battle->frameNumber);
-      runFrame(*battle);
-    }
-    state.counters["enemies"] = static_cast<double>(enemyList.size());
+    const auto start = takeSnapshot(*battle);
+    battle.reset();
+    replay(state, *start, 1800, true);
     resetBattleState();
   }
   EndKit();
 }
 
+// A crowd of the given size for 60 frames, in which summoners and shooters
+// add only a few records, so the field holds about that many throughout.
 void BM_FrameCrowd(benchmark::State& state) {
-  const int crowd = static_cast<int>(state.range(0));
   startKit();
   resetBattleState();
   {
     auto battle = std::make_unique<Battle>();
     giantHp = 1 << 30;
-    fillCrowd(crowd);
-    int frames = 0;
-    for (auto _ : state) {
-      pressAttackKeys(battle->frameNumber);
-      runFrame(*battle, false);
-      if (++frames % 120 == 0) {  // keep the crowd at its size
-        state.PauseTiming();
-        fillCrowd(crowd);
-        state.ResumeTiming();
-      }
-    }
+    fillCrowd(static_cast<int>(state.range(0)));
+    const auto start = takeSnapshot(*battle);
+    battle.reset();
+    replay(state, *start, 60, false);
     resetBattleState();
   }
   EndKit();
 }
 
+// The floor of every frame: sky, background, HUD and presentation.
 void BM_FrameEmpty(benchmark::State& state) {
   startKit();
   resetBattleState();
@@ -131,6 +204,8 @@ void BM_FrameEmpty(benchmark::State& state) {
 }
 
 // From the kit's start to the first presented frame, every asset decoded.
+// The font list from fontconfig is read once per process, so only the first
+// iteration pays for it.
 void BM_Startup(benchmark::State& state) {
   for (auto _ : state) {
     startKit();
@@ -139,6 +214,7 @@ void BM_Startup(benchmark::State& state) {
       auto battle = std::make_unique<Battle>();
       std::vector<SoundRef> sounds;
       for (const char* path : kSounds) sounds.push_back(acquireSound(path));
+      const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
       enemyList.push_back(Enemy(640, 208, Walk));
       effectList.push_back(Effect(0, Soul));
       runFrame(*battle, false);
