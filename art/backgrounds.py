@@ -1,7 +1,6 @@
 """The two backgrounds, 640 x 240. Their skies are the colour key: the
 battlefield lets the cycling sky colour through, the epitaph scene white."""
 
-import math
 
 import numpy as np
 

@@ -187,32 +187,54 @@ def summoner_frames():
     return frames
 
 
-# The flyer: a leathery winged imp, facing left, drawn centred.
-FLYER = [
-    "........................",
-    "........................",
-    "..........j.......II....",
-    ".........jI......IIi....",
-    "........jIi.....IIii....",
-    ".......jIIi....IIiii....",
-    "......jIIii...IIiiii....",
-    ".....jIIiii..IIiiiiI....",
-    "....jIIiiii.IIiiiiiI....",
-    "...jIIiiiiIIIiiiiiI.....",
-    "..jIi.iiiIjjjjiiii......",
-    "..b...ieIjjjIIii.i......",
-    ".....IiiIjjjIII...i.....",
-    "......IIIjjIII.....i....",
-    ".......IIIIII.......i...",
-    "........iIIIi.......iI..",
-    ".........b..b.......Ib..",
-    "........b..b............",
-    "........................",
-]
+# The flyer: a leathery winged imp, facing left, drawn centred. Bat wings
+# raised in a V, each a membrane between the arm and three fingers with a
+# scalloped trailing edge; the near wing is ringed in ink to part it from the
+# head.
+def bat_wing(c, shoulder, wrist, tips, membrane, rib, sag=0.4):
+    pts = [shoulder, wrist]
+    for k, t in enumerate(tips):
+        pts.append(t)
+        if k + 1 < len(tips):
+            n = tips[k + 1]
+            mx, my = (t[0] + n[0]) / 2, (t[1] + n[1]) / 2
+            pts.append((mx + (wrist[0] - mx) * sag, my + (wrist[1] - my) * sag))
+    c.polygon(pts, membrane)
+    c.line(shoulder[0], shoulder[1], wrist[0], wrist[1], rib)
+    for t in tips[:-1]:
+        c.line(wrist[0], wrist[1], t[0], t[1], rib)
 
 
 def flyer_image():
-    c = sprite(FLYER, 24, 24, 0, 2)
+    c = Canvas(24, 24)
+    bat_wing(c, (13, 12), (17, 2), [(23, 3), (23, 8), (18, 12)], "imp0", "imp1")
+    # A thin tail with a spade tip, trailing behind.
+    c.line(15, 15, 18, 17, "imp0")
+    c.line(18, 17, 21, 17, "imp0")
+    c.polygon([(21, 15), (23, 17), (21, 19)], "imp1")
+    c.ellipse(12, 14, 4, 3, "imp1")
+    c.ellipse(11, 15, 2.5, 1.5, "imp2")
+    # Legs hanging, bone claws.
+    c.line(10, 16, 9, 19, "imp0")
+    c.line(13, 16, 13, 19, "imp0")
+    for x, y in ((8, 19), (9, 20), (12, 20), (13, 20)):
+        c.put(x, y, "bone")
+    # Head with a horn, a fang and the red eye toward the giant.
+    c.ellipse(6, 13, 3, 2.5, "imp1")
+    c.put(6, 12, "imp2")
+    c.put(7, 12, "imp2")
+    c.put(3, 14, "imp1")
+    c.put(2, 14, "imp1")
+    c.line(6, 10, 7, 8, "bone")
+    c.put(5, 13, "eye")
+    c.put(3, 15, "bone")
+    layer_over(c, lambda t: bat_wing(t, (11, 12), (7, 2), [(1, 3), (0, 7), (5, 9)], "imp1",
+                                     "imp2"), "ink")
+    c.put(11, 12, "imp1")
+    c.put(12, 12, "imp1")
+    keep = c.px.copy()
+    c.outline("ink")
+    c.px[keep >= 0] = keep[keep >= 0]
     return c
 
 
@@ -375,8 +397,9 @@ def brute_run_frames():
     for i, (fn, ff) in enumerate(RUN_LEGS):
         bob = [0, 1, 1, 0, 1, 1][i]
         sw = [1, 0, -1, -1, 0, 1][i]
-        p = brute_pose(18, 19 + bob, chest=(-4, -8), head=(-8, -13), fN=fn, fF=ff,
-                       hN=(-2 - 3 * sw, -2), hF=(3 + 3 * sw, -3), blade=0.35 + 0.15 * sw)
+        # The cleaver trails low behind, its point kept inside the frame.
+        p = brute_pose(16, 19 + bob, chest=(-4, -8), head=(-8, -13), fN=fn, fF=ff,
+                       hN=(-2 - 3 * sw, -2), hF=(3 + 3 * sw, -3), blade=0.6 + 0.15 * sw)
         frames.append(render_brute(32, 32, p))
     return frames
 
@@ -422,8 +445,12 @@ SLASH = [
     dict(hN=(-7, 2), blade=2.4),
     dict(hN=(-5, 0), blade=2.5),
 ]
-ARCS = {4: (-1.7, -2.3, 10), 5: (-1.4, -3.3, 20), 6: (-1.5, -3.9, 24), 7: (-2.2, -4.1, 18),
-        8: (-3.2, -4.0, 8)}
+# The blade's trail round the near shoulder: (trailing angle, leading angle,
+# thickness, outer radius). The leading end follows the blade; at full swing
+# the outer edge reaches the giant.
+ARCS = {4: (-1.3, -1.95, 6, 26), 5: (-1.4, -3.0, 20, 40), 6: (-1.6, -3.55, 24, 40),
+        7: (-2.3, -4.1, 20, 38), 8: (-3.3, -4.0, 6, 27)}
+SLASH_CENTRE = (63, 60)
 
 
 def brute_attack_frames():
@@ -433,16 +460,16 @@ def brute_attack_frames():
         p = brute_pose(66, 68, chest=(-3, -8), head=(-7, -14), fN=(-5, 11), fF=(4, 10), **k)
         c = render_brute(128, 128, p)
         if i in ARCS:
-            a0, a1, th = ARCS[i]
+            a0, a1, th, reach = ARCS[i]
             bands = ["cold0", "cold1", "cold2", "white"] if i in (5, 6, 7) else ["cold1", "cold2"]
             top = Canvas(128, 128)
-            crescent(top, 62, 62, 56, th, a0, a1, bands)
+            crescent(top, SLASH_CENTRE[0], SLASH_CENTRE[1], reach, th, a0, a1, bands)
             top.outline("ink" if i in (5, 6) else "cold0")
             keep = c.px >= 0
             top.px[keep] = c.px[keep]
             c.px = top.px
         if i == 7:
-            layer_over(c, lambda t: [t.line(4 + k * 3, 50 + k * 7, 0 + k * 3, 48 + k * 7, "white")
+            layer_over(c, lambda t: [t.line(16 + k * 3, 50 + k * 7, 12 + k * 3, 48 + k * 7, "white")
                                      for k in range(4)], "cold0")
         frames.append(c)
     return frames

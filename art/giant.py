@@ -225,10 +225,9 @@ P_POSES = [
 
 
 def p_frames():
+    # The wind-up (frame 1) has no trail: its fist is at the top edge of the
+    # screen, so only a trail's loose tail would show.
     frames = [frame(p, 512) for p in P_POSES]
-    # The wind-up: a short pale whoosh behind the raised fist.
-    layer_over(frames[1], lambda c: crescent(c, 108, 76, 92, 16, -2.7, -1.45,
-                                             ["cold1", "cold2"]), "cold0")
     # The strike: a wide arc swept from above the head down through the zone.
     def strike(c):
         crescent(c, 150, 110, 158, 46, -2.0, 0.75, ["cold0", "cold1", "cold2", "white"],
