@@ -1,9 +1,6 @@
 // Software drawing on the 640 x 240 RGB565 back buffer, identical in the game
-// and the headless runner. SDL fills and copies opaque rectangles and images;
-// blending, rotation, circles and segments are drawn here. Every shape is
-// clipped in 64-bit arithmetic first, so huge coordinates cannot overflow.
-#include <SDL.h>
-
+// and the headless runner. Every shape is clipped in 64-bit arithmetic first,
+// so huge coordinates cannot overflow. Nothing here allocates.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -49,41 +46,130 @@ void span(int64_t y, int64_t x0, int64_t x1, uint16_t colour) {
 
 void plot(int64_t x, int64_t y, uint16_t colour) { span(y, x, x, colour); }
 
-SDL_Surface* wrap(void* data, int width, int height) {
-  return SDL_CreateRGBSurfaceWithFormatFrom(data, width, height, 16, width * 2,
-                                            SDL_PIXELFORMAT_RGB565);
+// Pixels [from, to) of a screen row, each read from source[from - origin]
+// (or, mirrored, from the mirror image of that place in a row of `width`).
+void copyRow(uint16_t* row, const uint16_t* source, int64_t origin, int64_t width, int64_t from,
+             int64_t to, bool mirrored) {
+  if (from >= to) return;
+  const bool solid = opaque();
+  if (!mirrored && solid) {
+    std::copy(source + (from - origin), source + (to - origin), row + from);
+    return;
+  }
+  for (int64_t column = from; column < to; ++column) {
+    const int64_t u = column - origin;
+    const uint16_t colour = source[mirrored ? width - 1 - u : u];
+    row[column] = solid ? colour : blend(colour, row[column], opacity);
+  }
 }
 
 // Draws image rows with the top-left corner at (x, y), clipped; mirrored
-// reads each row right to left.
+// reads each row right to left. A colour-keyed draw copies only the runs of
+// non-key pixels found at load.
 void drawUpright(int64_t x, int64_t y, const Image& image, bool transparent, bool mirrored) {
   const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
   const int64_t right = std::min<int64_t>(x + image.width, kWidth);
   const int64_t bottom = std::min<int64_t>(y + image.height, kHeight);
   if (left >= right || top >= bottom) return;
 
-  if (opaque() && !mirrored) {
-    SDL_Surface* source =
-        wrap(const_cast<uint16_t*>(image.pixels.data()), image.width, image.height);
-    SDL_Surface* target = wrap(pixels, kWidth, kHeight);
-    if (source && target) {
-      SDL_SetColorKey(source, transparent ? SDL_TRUE : SDL_FALSE, image.key);
-      SDL_Rect from{int(left - x), int(top - y), int(right - left), int(bottom - top)};
-      SDL_Rect to{int(left), int(top), int(right - left), int(bottom - top)};
-      SDL_LowerBlit(source, &from, target, &to);
+  const int64_t w = image.width;
+  for (int64_t row = top; row < bottom; ++row) {
+    const size_t v = size_t(row - y);
+    const uint16_t* line = &image.pixels[v * w];
+    uint16_t* target = &pixels[row * kWidth];
+    if (!transparent) {
+      copyRow(target, line, x, w, left, right, mirrored);
+      continue;
     }
-    SDL_FreeSurface(source);
-    SDL_FreeSurface(target);
+    for (uint32_t i = image.rowRuns[v]; i < image.rowRuns[v + 1]; ++i) {
+      const Run& run = image.runs[i];
+      // The run's columns on screen; mirrored, column u lands at x + w - 1 - u.
+      const int64_t first = mirrored ? x + w - run.start - run.length : x + run.start;
+      copyRow(target, line, x, w, std::max(first, left), std::min(first + run.length, right),
+              mirrored);
+    }
+  }
+}
+
+// How DrawImageRotated turns a screen pixel back into the picture: the
+// centre of screen pixel (px, py) samples the picture point (u, v), floored
+// (nearest neighbour), so no holes appear at any angle. Along a row u and v
+// grow by slopeU and slopeV per pixel.
+struct Rotation {
+  int x, y;
+  double c, s, scale;
+  int halfW, halfH;
+  double slopeU = c / scale, slopeV = -s / scale;
+
+  double u(int px, int py) const {
+    const double dx = px + 0.5 - x, dy = py + 0.5 - y;
+    return halfW + (c * dx + s * dy) / scale;
+  }
+  double v(int px, int py) const {
+    const double dx = px + 0.5 - x, dy = py + 0.5 - y;
+    return halfH + (c * dy - s * dx) / scale;
+  }
+};
+
+// Narrows the columns [first, last] of a row to those where a coordinate that
+// is `start` in column `left` and grows by `slope` per column stays within
+// [-1/2, size + 1/2]: every column left out samples off the picture.
+void keepInside(double start, double slope, int left, int size, int& first, int& last) {
+  const double low = -0.5 - start, high = size + 0.5 - start;
+  if (slope == 0) {
+    if (low > 0 || high < 0) first = last + 1;
     return;
   }
-  for (int64_t row = top; row < bottom; ++row) {
-    const uint16_t* line = &image.pixels[size_t(row - y) * image.width];
-    for (int64_t column = left; column < right; ++column) {
-      const int64_t u = column - x;
-      const uint16_t colour = line[mirrored ? image.width - 1 - u : u];
-      if (transparent && colour == image.key) continue;
-      put(pixels[row * kWidth + column], colour);
+  double from = low / slope, to = high / slope;
+  if (slope < 0) std::swap(from, to);
+  const double lowest = first - left - 1.0, highest = last - left + 1.0;
+  first = std::max(first, left + int(std::ceil(std::clamp(from, lowest, highest))));
+  last = std::min(last, left + int(std::floor(std::clamp(to, lowest, highest))));
+}
+
+// Fixed point with 32 fractional bits steps u and v along a row with one
+// addition per pixel. Stepping drifts from the formula by less than 2^-22 of
+// a pixel over a row, so its floor can only differ from the formula's within
+// kGuard of a whole number; those few pixels take the formula itself, which
+// keeps every pixel exactly as the formula draws it.
+constexpr double kFixedOne = 4294967296.0;
+constexpr uint32_t kGuard = 1u << 14;
+constexpr double kLargestSlope = 1 << 20;  // beyond, fixed point could overflow
+
+int64_t toFixed(double value) { return static_cast<int64_t>(value * kFixedOne); }
+bool nearWhole(int64_t fixed) { return static_cast<uint32_t>(fixed) + kGuard < 2 * kGuard; }
+
+// One screen row of a rotated draw, over the columns [left, right).
+void drawRotatedRow(const Rotation& r, int py, int left, int right, const Image& image,
+                    bool transparent, bool mirrored) {
+  int first = left, last = right - 1;
+  keepInside(r.u(left, py), r.slopeU, left, image.width, first, last);
+  keepInside(r.v(left, py), r.slopeV, left, image.height, first, last);
+  if (first > last) return;
+
+  const bool stepped = std::abs(r.slopeU) < kLargestSlope && std::abs(r.slopeV) < kLargestSlope;
+  int64_t fixedU = 0, fixedV = 0, stepU = 0, stepV = 0;
+  if (stepped) {
+    fixedU = toFixed(r.u(first, py)), fixedV = toFixed(r.v(first, py));
+    stepU = toFixed(r.slopeU), stepV = toFixed(r.slopeV);
+  }
+  const uint64_t width = uint64_t(image.width), height = uint64_t(image.height);
+  // Mirrored, column u of the picture is read from the other end.
+  const uint16_t* picture = image.pixels.data() + (mirrored ? width - 1 : 0);
+  const int64_t direction = mirrored ? -1 : 1;
+  const int skipped = transparent ? image.key : -1;  // no colour equals -1
+  const bool solid = opaque();
+  uint16_t* row = &pixels[py * kWidth];
+  for (int px = first; px <= last; ++px, fixedU += stepU, fixedV += stepV) {
+    int64_t u = fixedU >> 32, v = fixedV >> 32;
+    if (!stepped || nearWhole(fixedU) || nearWhole(fixedV)) {
+      u = int64_t(std::floor(r.u(px, py)));
+      v = int64_t(std::floor(r.v(px, py)));
     }
+    if (uint64_t(u) >= width || uint64_t(v) >= height) continue;
+    const uint16_t colour = picture[uint64_t(v) * width + uint64_t(direction * u)];
+    if (colour == skipped) continue;
+    row[px] = solid ? colour : blend(colour, row[px], opacity);
   }
 }
 
@@ -148,10 +234,10 @@ int DrawRectangle(int x1, int y1, int x2, int y2, int colour, int filled) {
   if (left >= right || top >= bottom) return 0;
   if (filled) {
     if (kit::detail::opaque()) {
-      SDL_Surface* target = kit::detail::wrap(kit::detail::pixels, kWidth, kHeight);
-      SDL_Rect area{int(left), int(top), int(right - left), int(bottom - top)};
-      if (target) SDL_FillRect(target, &area, c);
-      SDL_FreeSurface(target);
+      for (int64_t y = top; y < bottom; ++y) {
+        std::fill(&kit::detail::pixels[y * kWidth + left], &kit::detail::pixels[y * kWidth + right],
+                  c);
+      }
     } else {
       for (int64_t y = top; y < bottom; ++y) kit::detail::span(y, left, right - 1, c);
     }
@@ -204,19 +290,9 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
   const int top = int(std::clamp(std::floor(minY), 0.0, double(kHeight)));
   const int bottom = int(std::clamp(std::ceil(maxY), 0.0, double(kHeight)));
 
-  // Each screen pixel's centre is turned back into the picture (nearest
-  // neighbour), so no holes appear at any angle.
+  const kit::detail::Rotation rotation{x, y, c, s, scale, halfW, halfH};
   for (int py = top; py < bottom; ++py) {
-    for (int px = left; px < right; ++px) {
-      const double dx = px + 0.5 - x, dy = py + 0.5 - y;
-      const double u = std::floor(halfW + (c * dx + s * dy) / scale);
-      const double v = std::floor(halfH + (c * dy - s * dx) / scale);
-      if (u < 0 || v < 0 || u >= image->width || v >= image->height) continue;
-      const int column = mirrored ? image->width - 1 - int(u) : int(u);
-      const uint16_t colour = image->pixels[size_t(v) * image->width + column];
-      if (transparent && colour == image->key) continue;
-      kit::detail::put(kit::detail::pixels[py * kWidth + px], colour);
-    }
+    kit::detail::drawRotatedRow(rotation, py, left, right, *image, transparent != 0, mirrored != 0);
   }
   return 0;
 }

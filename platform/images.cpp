@@ -16,12 +16,32 @@ std::unordered_map<int, Image> images;
 int lastHandle = 0;
 
 int storeImage(Image image) {
+  findRuns(image);
   lastHandle = lastHandle == INT32_MAX ? 1 : lastHandle + 1;
   images[lastHandle] = std::move(image);
   return lastHandle;
 }
 
 }  // namespace
+
+void findRuns(Image& image) {
+  image.runs.clear();
+  image.rowRuns.assign(1, 0);
+  for (int y = 0; y < image.height; ++y) {
+    const uint16_t* row = &image.pixels[size_t(y) * image.width];
+    for (int x = 0; x < image.width;) {
+      if (row[x] == image.key) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < image.width && row[x] != image.key) ++x;
+      image.runs.push_back(Run{start, x - start});
+    }
+    image.rowRuns.push_back(static_cast<uint32_t>(image.runs.size()));
+  }
+  image.runs.shrink_to_fit();
+}
 
 const Image* findImage(int handle) {
   const auto found = images.find(handle);

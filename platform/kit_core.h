@@ -9,13 +9,26 @@
 
 namespace kit::detail {
 
+// Pixels [start, start + length) of one row that are not the key colour.
+struct Run {
+  int32_t start = 0;
+  int32_t length = 0;
+};
+
 // A picture converted to RGB565 once at load, with the colour key it took.
+// Its rows are also split into runs of non-key pixels at load, so a
+// colour-keyed draw copies whole runs instead of testing every pixel.
 struct Image {
   int width = 0;
   int height = 0;
   uint16_t key = 0;
-  std::vector<uint16_t> pixels;  // row after row, pitch width
+  std::vector<uint16_t> pixels;   // row after row, pitch width
+  std::vector<Run> runs;          // every row's runs, row after row
+  std::vector<uint32_t> rowRuns;  // row r's runs are [rowRuns[r], rowRuns[r + 1])
 };
+
+// Fills the runs of an image from its pixels and key.
+void findRuns(Image& image);
 
 // Decodes a PNG file; alpha below 128 becomes the key. Empty when the file is
 // missing, not a regular file, corrupt, truncated or absurdly large.
