@@ -113,14 +113,14 @@ struct Rotation {
 
 // Narrows the columns [first, last] of a row to those where a coordinate that
 // is `start` in column `left` and grows by `slope` per column stays within
-// [-1/2, size + 1/2]: every column left out samples off the picture.
-void keepInside(double start, double slope, int left, int size, int& first, int& last) {
-  const double low = -0.5 - start, high = size + 0.5 - start;
+// [low - 1/2, high + 1/2]: every column left out samples outside [low, high).
+void keepInside(double start, double slope, int left, int low, int high, int& first, int& last) {
+  const double below = low - 0.5 - start, above = high + 0.5 - start;
   if (slope == 0) {
-    if (low > 0 || high < 0) first = last + 1;
+    if (below > 0 || above < 0) first = last + 1;
     return;
   }
-  double from = low / slope, to = high / slope;
+  double from = below / slope, to = above / slope;
   if (slope < 0) std::swap(from, to);
   const double lowest = first - left - 1.0, highest = last - left + 1.0;
   first = std::max(first, left + int(std::ceil(std::clamp(from, lowest, highest))));
@@ -142,9 +142,17 @@ bool nearWhole(int64_t fixed) { return static_cast<uint32_t>(fixed) + kGuard < 2
 // One screen row of a rotated draw, over the columns [left, right).
 void drawRotatedRow(const Rotation& r, int py, int left, int right, const Image& image,
                     bool transparent, bool mirrored) {
+  // A colour-keyed draw only needs the columns that sample the ink box
+  // (mirrored, u counts the picture's columns from its right edge).
+  int lowU = 0, highU = image.width, lowV = 0, highV = image.height;
+  if (transparent) {
+    lowU = mirrored ? image.width - image.inkRight : image.inkLeft;
+    highU = mirrored ? image.width - image.inkLeft : image.inkRight;
+    lowV = image.inkTop, highV = image.inkBottom;
+  }
   int first = left, last = right - 1;
-  keepInside(r.u(left, py), r.slopeU, left, image.width, first, last);
-  keepInside(r.v(left, py), r.slopeV, left, image.height, first, last);
+  keepInside(r.u(left, py), r.slopeU, left, lowU, highU, first, last);
+  keepInside(r.v(left, py), r.slopeV, left, lowV, highV, first, last);
   if (first > last) return;
 
   const bool stepped = std::abs(r.slopeU) < kLargestSlope && std::abs(r.slopeV) < kLargestSlope;

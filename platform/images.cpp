@@ -27,6 +27,7 @@ int storeImage(Image image) {
 void findRuns(Image& image) {
   image.runs.clear();
   image.rowRuns.assign(1, 0);
+  int left = image.width, top = image.height, right = 0, bottom = 0;
   for (int y = 0; y < image.height; ++y) {
     const uint16_t* row = &image.pixels[size_t(y) * image.width];
     for (int x = 0; x < image.width;) {
@@ -37,10 +38,14 @@ void findRuns(Image& image) {
       const int start = x;
       while (x < image.width && row[x] != image.key) ++x;
       image.runs.push_back(Run{start, x - start});
+      left = std::min(left, start), right = std::max(right, x);
+      top = std::min(top, y), bottom = y + 1;
     }
     image.rowRuns.push_back(static_cast<uint32_t>(image.runs.size()));
   }
   image.runs.shrink_to_fit();
+  if (image.runs.empty()) left = top = 0;
+  image.inkLeft = left, image.inkTop = top, image.inkRight = right, image.inkBottom = bottom;
 }
 
 const Image* findImage(int handle) {

@@ -25,9 +25,12 @@ struct Image {
   std::vector<uint16_t> pixels;   // row after row, pitch width
   std::vector<Run> runs;          // every row's runs, row after row
   std::vector<uint32_t> rowRuns;  // row r's runs are [rowRuns[r], rowRuns[r + 1])
+  // Every non-key pixel lies in columns [inkLeft, inkRight) and rows
+  // [inkTop, inkBottom); all zero when there is none.
+  int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
 };
 
-// Fills the runs of an image from its pixels and key.
+// Fills the runs and the ink box of an image from its pixels and key.
 void findRuns(Image& image);
 
 // Decodes a PNG file; alpha below 128 becomes the key. Empty when the file is
