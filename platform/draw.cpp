@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/kit.h"
 #include "platform/kit_control.h"
@@ -32,6 +33,20 @@ uint16_t blend(uint16_t source, uint16_t target, int alpha) {
   return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
+// Sets `count` pixels to one colour, eight to a store: a plain loop over
+// 16-bit pixels stays one store per pixel, and the sky alone is 153,600.
+using EightPixels = uint16_t __attribute__((vector_size(16)));
+
+void fill(uint16_t* target, int64_t count, uint16_t colour) {
+  const EightPixels eight = {colour, colour, colour, colour, colour, colour, colour, colour};
+  int64_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    for (int k = 0; k < 32; k += 8) std::memcpy(target + i + k, &eight, sizeof eight);
+  }
+  for (; i + 8 <= count; i += 8) std::memcpy(target + i, &eight, sizeof eight);
+  for (; i < count; ++i) target[i] = colour;
+}
+
 void put(uint16_t& target, uint16_t colour) {
   target = opaque() ? colour : blend(colour, target, opacity);
 }
@@ -48,12 +63,16 @@ void plot(int64_t x, int64_t y, uint16_t colour) { span(y, x, x, colour); }
 
 // Pixels [from, to) of a screen row, each read from source[from - origin]
 // (or, mirrored, from the mirror image of that place in a row of `width`).
-void copyRow(uint16_t* row, const uint16_t* source, int64_t origin, int64_t width, int64_t from,
-             int64_t to, bool mirrored) {
-  if (from >= to) return;
-  const bool solid = opaque();
+// Most runs of the sprites are a few pixels long: a plain loop beats a
+// library call there, and loses on the long runs of the big pictures.
+inline void copyRow(uint16_t* row, const uint16_t* source, int64_t origin, int64_t width,
+                    int64_t from, int64_t to, bool mirrored, bool solid) {
   if (!mirrored && solid) {
-    std::copy(source + (from - origin), source + (to - origin), row + from);
+    if (to - from >= 32) {
+      std::copy(source + (from - origin), source + (to - origin), row + from);
+      return;
+    }
+    for (int64_t column = from; column < to; ++column) row[column] = source[column - origin];
     return;
   }
   for (int64_t column = from; column < to; ++column) {
@@ -67,18 +86,22 @@ void copyRow(uint16_t* row, const uint16_t* source, int64_t origin, int64_t widt
 // reads each row right to left. A colour-keyed draw copies only the runs of
 // non-key pixels found at load.
 void drawUpright(int64_t x, int64_t y, const Image& image, bool transparent, bool mirrored) {
-  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  // A colour-keyed draw has nothing to copy in the rows outside its ink box.
+  const int64_t firstRow = transparent ? image.inkTop : 0;
+  const int64_t endRow = transparent ? image.inkBottom : image.height;
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y + firstRow, 0);
   const int64_t right = std::min<int64_t>(x + image.width, kWidth);
-  const int64_t bottom = std::min<int64_t>(y + image.height, kHeight);
+  const int64_t bottom = std::min<int64_t>(y + endRow, kHeight);
   if (left >= right || top >= bottom) return;
 
   const int64_t w = image.width;
+  const bool solid = opaque();
   for (int64_t row = top; row < bottom; ++row) {
     const size_t v = size_t(row - y);
     const uint16_t* line = &image.pixels[v * w];
     uint16_t* target = &pixels[row * kWidth];
     if (!transparent) {
-      copyRow(target, line, x, w, left, right, mirrored);
+      copyRow(target, line, x, w, left, right, mirrored, solid);
       continue;
     }
     for (uint32_t i = image.rowRuns[v]; i < image.rowRuns[v + 1]; ++i) {
@@ -86,20 +109,18 @@ void drawUpright(int64_t x, int64_t y, const Image& image, bool transparent, boo
       // The run's columns on screen; mirrored, column u lands at x + w - 1 - u.
       const int64_t first = mirrored ? x + w - run.start - run.length : x + run.start;
       copyRow(target, line, x, w, std::max(first, left), std::min(first + run.length, right),
-              mirrored);
+              mirrored, solid);
     }
   }
 }
 
 // How DrawImageRotated turns a screen pixel back into the picture: the
 // centre of screen pixel (px, py) samples the picture point (u, v), floored
-// (nearest neighbour), so no holes appear at any angle. Along a row u and v
-// grow by slopeU and slopeV per pixel.
+// (nearest neighbour), so no holes appear at any angle.
 struct Rotation {
   int x, y;
   double c, s, scale;
   int halfW, halfH;
-  double slopeU = c / scale, slopeV = -s / scale;
 
   double u(int px, int py) const {
     const double dx = px + 0.5 - x, dy = py + 0.5 - y;
@@ -111,74 +132,140 @@ struct Rotation {
   }
 };
 
-// Narrows the columns [first, last] of a row to those where a coordinate that
-// is `start` in column `left` and grows by `slope` per column stays within
-// [low - 1/2, high + 1/2]: every column left out samples outside [low, high).
-void keepInside(double start, double slope, int left, int low, int high, int& first, int& last) {
-  const double below = low - 0.5 - start, above = high + 0.5 - start;
-  if (slope == 0) {
-    if (below > 0 || above < 0) first = last + 1;
-    return;
+// The part of a picture that a draw can show, in the coordinates it samples:
+// all of it, or for a colour-keyed draw its ink box (mirrored, u counts the
+// picture's columns from its right edge).
+struct Sampled {
+  int lowU, highU, lowV, highV;
+};
+
+Sampled sampledPart(const Image& image, bool transparent, bool mirrored) {
+  if (!transparent) return {0, image.width, 0, image.height};
+  if (mirrored) {
+    return {image.width - image.inkRight, image.width - image.inkLeft, image.inkTop,
+            image.inkBottom};
   }
-  double from = below / slope, to = above / slope;
-  if (slope < 0) std::swap(from, to);
-  const double lowest = first - left - 1.0, highest = last - left + 1.0;
-  first = std::max(first, left + int(std::ceil(std::clamp(from, lowest, highest))));
-  last = std::min(last, left + int(std::floor(std::clamp(to, lowest, highest))));
+  return {image.inkLeft, image.inkRight, image.inkTop, image.inkBottom};
 }
 
-// Fixed point with 32 fractional bits steps u and v along a row with one
-// addition per pixel. Stepping drifts from the formula by less than 2^-22 of
-// a pixel over a row, so its floor can only differ from the formula's within
-// kGuard of a whole number; those few pixels take the formula itself, which
-// keeps every pixel exactly as the formula draws it.
+int floorOf(double value) {  // for values well inside the int range
+  const int whole = static_cast<int>(value);
+  return whole - (value < whole);
+}
+int ceilOf(double value) {
+  const int whole = static_cast<int>(value);
+  return whole + (value > whole);
+}
+
+// Fixed point with 32 fractional bits walks u and v over the screen with one
+// addition per pixel (and per row). Over a whole screen the walk drifts from
+// the formula by less than 2^-22 of a pixel, so its floor can only differ
+// from the formula's within kGuard of a whole number; those few pixels take
+// the formula itself, which keeps every pixel exactly as the formula draws it.
 constexpr double kFixedOne = 4294967296.0;
 constexpr uint32_t kGuard = 1u << 14;
-constexpr double kLargestSlope = 1 << 20;  // beyond, fixed point could overflow
+constexpr double kLargestStep = 1 << 20;  // beyond, fixed point could overflow
 
 int64_t toFixed(double value) { return static_cast<int64_t>(value * kFixedOne); }
+double fromFixed(int64_t fixed) { return static_cast<double>(fixed) / kFixedOne; }
 bool nearWhole(int64_t fixed) { return static_cast<uint32_t>(fixed) + kGuard < 2 * kGuard; }
 
-// One screen row of a rotated draw, over the columns [left, right).
-void drawRotatedRow(const Rotation& r, int py, int left, int right, const Image& image,
-                    bool transparent, bool mirrored) {
-  // A colour-keyed draw only needs the columns that sample the ink box
-  // (mirrored, u counts the picture's columns from its right edge).
-  int lowU = 0, highU = image.width, lowV = 0, highV = image.height;
-  if (transparent) {
-    lowU = mirrored ? image.width - image.inkRight : image.inkLeft;
-    highU = mirrored ? image.width - image.inkLeft : image.inkRight;
-    lowV = image.inkTop, highV = image.inkBottom;
-  }
-  int first = left, last = right - 1;
-  keepInside(r.u(left, py), r.slopeU, left, lowU, highU, first, last);
-  keepInside(r.v(left, py), r.slopeV, left, lowV, highV, first, last);
-  if (first > last) return;
+// One picture coordinate along the walk: its value at the first column of
+// the current row, its step per column and per row, and the range [low, high)
+// that the draw samples.
+struct Axis {
+  int64_t value, step, rowStep;
+  int low, high;
+  double inverse;  // columns per unit of the coordinate; 0 when it stays put
 
-  const bool stepped = std::abs(r.slopeU) < kLargestSlope && std::abs(r.slopeV) < kLargestSlope;
-  int64_t fixedU = 0, fixedV = 0, stepU = 0, stepV = 0;
-  if (stepped) {
-    fixedU = toFixed(r.u(first, py)), fixedV = toFixed(r.v(first, py));
-    stepU = toFixed(r.slopeU), stepV = toFixed(r.slopeV);
+  Axis(int64_t start, double perColumn, double perRow, int lowest, int highest)
+      : value(start),
+        step(toFixed(perColumn)),
+        rowStep(toFixed(perRow)),
+        low(lowest),
+        high(highest),
+        inverse(step == 0 ? 0 : kFixedOne / double(step)) {}
+
+  // Narrows the columns [first, last] of the row (counted from its first
+  // column) to those where the coordinate stays within [low - 1/2,
+  // high + 1/2]: every column left out samples outside [low, high).
+  void keepInside(int& first, int& last) const {
+    const double start = fromFixed(value);
+    const double below = low - 0.5 - start, above = high + 0.5 - start;
+    if (inverse == 0) {
+      if (below > 0 || above < 0) first = last + 1;
+      return;
+    }
+    double from = below * inverse, to = above * inverse;
+    if (inverse < 0) std::swap(from, to);
+    first = std::max(first, ceilOf(std::clamp(from, first - 1.0, last + 1.0)));
+    last = std::min(last, floorOf(std::clamp(to, first - 1.0, last + 1.0)));
   }
+};
+
+// The screen rows [top, bottom) and columns [left, right) of a rotated draw.
+void drawRotated(const Rotation& r, const Sampled& part, int left, int right, int top, int bottom,
+                 const Image& image, bool transparent, bool mirrored) {
+  Axis u(toFixed(r.u(left, top)), r.c / r.scale, r.s / r.scale, part.lowU, part.highU);
+  Axis v(toFixed(r.v(left, top)), -r.s / r.scale, r.c / r.scale, part.lowV, part.highV);
   const uint64_t width = uint64_t(image.width), height = uint64_t(image.height);
   // Mirrored, column u of the picture is read from the other end.
   const uint16_t* picture = image.pixels.data() + (mirrored ? width - 1 : 0);
   const int64_t direction = mirrored ? -1 : 1;
   const int skipped = transparent ? image.key : -1;  // no colour equals -1
   const bool solid = opaque();
-  uint16_t* row = &pixels[py * kWidth];
-  for (int px = first; px <= last; ++px, fixedU += stepU, fixedV += stepV) {
-    int64_t u = fixedU >> 32, v = fixedV >> 32;
-    if (!stepped || nearWhole(fixedU) || nearWhole(fixedV)) {
-      u = int64_t(std::floor(r.u(px, py)));
-      v = int64_t(std::floor(r.v(px, py)));
+  for (int py = top; py < bottom; ++py, u.value += u.rowStep, v.value += v.rowStep) {
+    int first = 0, last = right - left - 1;
+    u.keepInside(first, last);
+    v.keepInside(first, last);
+    int64_t fixedU = u.value + first * u.step, fixedV = v.value + first * v.step;
+    uint16_t* row = &pixels[py * kWidth + left];
+    for (int i = first; i <= last; ++i, fixedU += u.step, fixedV += v.step) {
+      int64_t pu = fixedU >> 32, pv = fixedV >> 32;
+      if (nearWhole(fixedU) | nearWhole(fixedV)) {
+        pu = int64_t(std::floor(r.u(left + i, py)));
+        pv = int64_t(std::floor(r.v(left + i, py)));
+      }
+      if ((uint64_t(pu) >= width) | (uint64_t(pv) >= height)) continue;
+      const uint16_t colour = picture[uint64_t(pv) * width + uint64_t(direction * pu)];
+      if (colour == skipped) continue;
+      row[i] = solid ? colour : blend(colour, row[i], opacity);
     }
-    if (uint64_t(u) >= width || uint64_t(v) >= height) continue;
-    const uint16_t colour = picture[uint64_t(v) * width + uint64_t(direction * u)];
-    if (colour == skipped) continue;
-    row[px] = solid ? colour : blend(colour, row[px], opacity);
   }
+}
+
+// The same by the formula at every pixel, for scales too small to walk.
+void drawRotatedByFormula(const Rotation& r, int left, int right, int top, int bottom,
+                          const Image& image, bool transparent, bool mirrored) {
+  for (int py = top; py < bottom; ++py) {
+    for (int px = left; px < right; ++px) {
+      const double u = std::floor(r.u(px, py)), v = std::floor(r.v(px, py));
+      if (u < 0 || v < 0 || u >= image.width || v >= image.height) continue;
+      const int column = mirrored ? image.width - 1 - int(u) : int(u);
+      const uint16_t colour = image.pixels[size_t(v) * image.width + column];
+      if (transparent && colour == image.key) continue;
+      put(pixels[py * kWidth + px], colour);
+    }
+  }
+}
+
+// Where the picture rectangle [u0, u1] x [v0, v1], relative to the picture
+// point drawn at the rotation's (x, y), lands on screen.
+struct Bounds {
+  double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+};
+
+Bounds screenBounds(const Rotation& r, double u0, double u1, double v0, double v1) {
+  Bounds b;
+  for (const double u : {u0, u1}) {
+    for (const double v : {v0, v1}) {
+      const double sx = r.x + (u * r.c - v * r.s) * r.scale;
+      const double sy = r.y + (u * r.s + v * r.c) * r.scale;
+      b.minX = std::min(b.minX, sx), b.maxX = std::max(b.maxX, sx);
+      b.minY = std::min(b.minY, sy), b.maxY = std::max(b.maxY, sy);
+    }
+  }
+  return b;
 }
 
 // Half-width of the filled circle of radius r in row dy: the pixels whose
@@ -242,9 +329,11 @@ int DrawRectangle(int x1, int y1, int x2, int y2, int colour, int filled) {
   if (left >= right || top >= bottom) return 0;
   if (filled) {
     if (kit::detail::opaque()) {
-      for (int64_t y = top; y < bottom; ++y) {
-        std::fill(&kit::detail::pixels[y * kWidth + left], &kit::detail::pixels[y * kWidth + right],
-                  c);
+      if (left == 0 && right == kWidth) {  // whole rows lie end to end
+        kit::detail::fill(&kit::detail::pixels[top * kWidth], (bottom - top) * kWidth, c);
+      }
+      for (int64_t y = top; y < bottom && right - left < kWidth; ++y) {
+        kit::detail::fill(&kit::detail::pixels[y * kWidth + left], right - left, c);
       }
     } else {
       for (int64_t y = top; y < bottom; ++y) kit::detail::span(y, left, right - 1, c);
@@ -284,23 +373,29 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
   }
 
   // The picture's corners on screen bound the rows and columns to visit.
-  const double c = std::cos(angle), s = std::sin(angle);
-  double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-  for (const double u : {double(-halfW), double(image->width - halfW)}) {
-    for (const double v : {double(-halfH), double(image->height - halfH)}) {
-      const double sx = x + (u * c - v * s) * scale, sy = y + (u * s + v * c) * scale;
-      minX = std::min(minX, sx), maxX = std::max(maxX, sx);
-      minY = std::min(minY, sy), maxY = std::max(maxY, sy);
-    }
-  }
-  const int left = int(std::clamp(std::floor(minX), 0.0, double(kWidth)));
-  const int right = int(std::clamp(std::ceil(maxX), 0.0, double(kWidth)));
-  const int top = int(std::clamp(std::floor(minY), 0.0, double(kHeight)));
-  const int bottom = int(std::clamp(std::ceil(maxY), 0.0, double(kHeight)));
+  const kit::detail::Rotation rotation{x, y, std::cos(angle), std::sin(angle), scale, halfW, halfH};
+  const kit::detail::Bounds all = kit::detail::screenBounds(rotation, -halfW, image->width - halfW,
+                                                            -halfH, image->height - halfH);
+  const int left = int(std::clamp(std::floor(all.minX), 0.0, double(kWidth)));
+  const int right = int(std::clamp(std::ceil(all.maxX), 0.0, double(kWidth)));
+  int top = int(std::clamp(std::floor(all.minY), 0.0, double(kHeight)));
+  int bottom = int(std::clamp(std::ceil(all.maxY), 0.0, double(kHeight)));
+  // Rows more than a pixel clear of the sampled part's corners sample
+  // nothing of it.
+  const kit::detail::Sampled part =
+      kit::detail::sampledPart(*image, transparent != 0, mirrored != 0);
+  const kit::detail::Bounds near = kit::detail::screenBounds(
+      rotation, part.lowU - halfW, part.highU - halfW, part.lowV - halfH, part.highV - halfH);
+  top = std::max(top, int(std::clamp(std::floor(near.minY) - 1, 0.0, double(kHeight))));
+  bottom = std::min(bottom, int(std::clamp(std::ceil(near.maxY) + 1, 0.0, double(kHeight))));
 
-  const kit::detail::Rotation rotation{x, y, c, s, scale, halfW, halfH};
-  for (int py = top; py < bottom; ++py) {
-    kit::detail::drawRotatedRow(rotation, py, left, right, *image, transparent != 0, mirrored != 0);
+  if (left >= right || top >= bottom) return 0;
+  if (std::max(std::abs(rotation.c), std::abs(rotation.s)) / scale < kit::detail::kLargestStep) {
+    kit::detail::drawRotated(rotation, part, left, right, top, bottom, *image, transparent != 0,
+                             mirrored != 0);
+  } else {
+    kit::detail::drawRotatedByFormula(rotation, left, right, top, bottom, *image, transparent != 0,
+                                      mirrored != 0);
   }
   return 0;
 }

@@ -35,11 +35,19 @@ struct FontFile {
   int index = 0;
 };
 
-// 1 where the text has ink, row after row.
+// Pixels [start, start + length) of row `row` have ink.
+struct InkRun {
+  int row = 0;
+  int start = 0;
+  int length = 0;
+};
+
+// Where the text has ink, as runs row after row: painting fills whole runs
+// instead of testing every pixel of the text's box.
 struct TextMask {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> ink;
+  std::vector<InkRun> runs;
 };
 
 struct TextState {
@@ -110,13 +118,18 @@ TextMask renderMask(TTF_Font* font, const std::string& line, int firstRow) {
   if (surface->format->BytesPerPixel == 1 && surface->h > firstRow) {
     mask.width = surface->w;
     mask.height = surface->h - firstRow;
-    mask.ink.resize(static_cast<std::size_t>(mask.width) * mask.height);
     SDL_LockSurface(surface);
     for (int row = 0; row < mask.height; ++row) {
       const auto* source =
           static_cast<const uint8_t*>(surface->pixels) + (firstRow + row) * surface->pitch;
-      for (int column = 0; column < mask.width; ++column) {
-        mask.ink[static_cast<std::size_t>(row) * mask.width + column] = source[column] != 0;
+      for (int column = 0; column < mask.width;) {
+        if (source[column] == 0) {
+          ++column;
+          continue;
+        }
+        const int start = column;
+        while (column < mask.width && source[column] != 0) ++column;
+        mask.runs.push_back(InkRun{row, start, column - start});
       }
     }
     SDL_UnlockSurface(surface);
@@ -130,16 +143,8 @@ TextMask renderMask(TTF_Font* font, const std::string& line, int firstRow) {
 // text by the rows it overhangs, but never past its first inked row.
 int cellFirstRow(TTF_Font* font) {
   const TextMask probe = renderMask(font, kTallestMarks, 0);
-  int first = -1, last = -1;
-  for (int row = 0; row < probe.height; ++row) {
-    for (int column = 0; column < probe.width; ++column) {
-      if (!probe.ink[static_cast<std::size_t>(row) * probe.width + column]) continue;
-      if (first < 0) first = row;
-      last = row;
-      break;
-    }
-  }
-  if (first < 0) return 0;
+  if (probe.runs.empty()) return 0;
+  const int first = probe.runs.front().row, last = probe.runs.back().row;
   return std::min(first, std::max(0, last + 1 - kCellHeight));
 }
 
@@ -180,18 +185,29 @@ void paintMask(int x, int y, const TextMask& mask, int colour) {
   const int alpha = kit::detail::blendValue();
   if (blended && alpha <= 0) return;
   uint16_t* pixels = kit::detail::backPixels();
-  // Clip in 64 bits so far-off positions cannot overflow.
-  const long long firstRow = std::max(0LL, -static_cast<long long>(y));
-  const long long endRow = std::min<long long>(mask.height, static_cast<long long>(kHeight) - y);
-  const long long firstColumn = std::max(0LL, -static_cast<long long>(x));
-  const long long endColumn = std::min<long long>(mask.width, static_cast<long long>(kWidth) - x);
-  for (long long row = firstRow; row < endRow; ++row) {
-    const uint8_t* ink = mask.ink.data() + row * mask.width;
-    uint16_t* line = pixels + (y + row) * kWidth;
-    for (long long column = firstColumn; column < endColumn; ++column) {
-      if (!ink[column]) continue;
-      uint16_t& pixel = line[x + column];
-      pixel = blended ? blend565(pixel, colour565, alpha) : colour565;
+  // The usual case: opaque text wholly on screen needs no clipping.
+  if (!blended && x >= 0 && y >= 0 && x <= kWidth - mask.width && y <= kHeight - mask.height) {
+    uint16_t* origin = pixels + y * kWidth + x;
+    for (const InkRun& run : mask.runs) {
+      uint16_t* ink = origin + run.row * kWidth + run.start;
+      for (int i = 0; i < run.length; ++i) ink[i] = colour565;
+    }
+    return;
+  }
+  for (const InkRun& run : mask.runs) {
+    // Clip in 64 bits so far-off positions cannot overflow.
+    const long long row = static_cast<long long>(y) + run.row;
+    if (row < 0 || row >= kHeight) continue;
+    const long long from = std::max(0LL, static_cast<long long>(x) + run.start);
+    const long long to =
+        std::min<long long>(kWidth, static_cast<long long>(x) + run.start + run.length);
+    uint16_t* line = pixels + row * kWidth;
+    if (!blended) {
+      std::fill(line + from, line + std::max(from, to), colour565);
+      continue;
+    }
+    for (long long column = from; column < to; ++column) {
+      line[column] = blend565(line[column], colour565, alpha);
     }
   }
 }
