@@ -82,6 +82,32 @@ inline void copyRow(uint16_t* row, const uint16_t* source, int64_t origin, int64
   }
 }
 
+// Copies the eight pixels at source that are not the key to target, keeping
+// the target's pixels where the key is.
+void copyKeyedEight(uint16_t* target, const uint16_t* source, const EightPixels& keys) {
+  EightPixels from, to;
+  std::memcpy(&from, source, sizeof from);
+  std::memcpy(&to, target, sizeof to);
+  const auto keep = reinterpret_cast<EightPixels>(from == keys);
+  to = (to & keep) | (from & ~keep);
+  std::memcpy(target, &to, sizeof to);
+}
+
+// Copies the pixels of source[0, count) that are not the key to target,
+// eight at a time; the last eight may overlap the ones before, which copies
+// some pixels twice to the same effect.
+void copyKeyed(uint16_t* target, const uint16_t* source, int64_t count, uint16_t key) {
+  if (count < 8) {
+    for (int64_t i = 0; i < count; ++i) {
+      if (source[i] != key) target[i] = source[i];
+    }
+    return;
+  }
+  const EightPixels keys = {key, key, key, key, key, key, key, key};
+  for (int64_t i = 0; i + 8 <= count; i += 8) copyKeyedEight(target + i, source + i, keys);
+  if (count % 8 != 0) copyKeyedEight(target + count - 8, source + count - 8, keys);
+}
+
 // Draws image rows with the top-left corner at (x, y), clipped; mirrored
 // reads each row right to left. A colour-keyed draw copies only the runs of
 // non-key pixels found at load.
@@ -102,6 +128,17 @@ void drawUpright(int64_t x, int64_t y, const Image& image, bool transparent, boo
     uint16_t* target = &pixels[row * kWidth];
     if (!transparent) {
       copyRow(target, line, x, w, left, right, mirrored, solid);
+      continue;
+    }
+    if (image.shortRuns && solid && !mirrored) {
+      // The ink box's columns, widened to eight where the row allows.
+      int64_t from = std::max(left, x + image.inkLeft);
+      int64_t to = std::min(right, x + image.inkRight);
+      if (from < to && to - from < 8 && right - left >= 8) {
+        to = std::min(right, from + 8);
+        from = to - 8;
+      }
+      if (from < to) copyKeyed(target + from, line + (from - x), to - from, image.key);
       continue;
     }
     for (uint32_t i = image.rowRuns[v]; i < image.rowRuns[v + 1]; ++i) {
@@ -203,33 +240,60 @@ struct Axis {
   }
 };
 
+// What the sampling loop reads of a picture. Mirrored, column u is read from
+// the other end; `skipped` is the key of a colour-keyed draw, else -1, which
+// no colour equals.
+struct Source {
+  const uint16_t* pixels;
+  uint64_t width, height;
+  int64_t direction;
+  int skipped;
+};
+
+// The formula's own sample for the pixel, where the walk is too close to a
+// whole number to trust. Kept out of line: it is rare, and the loop keeps
+// its registers.
+[[gnu::noinline]] void sampleByFormula(const Rotation& r, int px, int py, int64_t& u, int64_t& v) {
+  u = int64_t(std::floor(r.u(px, py)));
+  v = int64_t(std::floor(r.v(px, py)));
+}
+
+// The columns [first, last] of screen row py, the walk at (fixedU, fixedV) in
+// the first of them. `row` and the columns count from the draw's left column.
+template <bool kSolid>
+void sampleRow(uint16_t* row, int first, int last, int64_t fixedU, int64_t fixedV, int64_t stepU,
+               int64_t stepV, const Source source, const Rotation& r, int left, int py) {
+  for (int i = first; i <= last; ++i, fixedU += stepU, fixedV += stepV) {
+    int64_t u = fixedU >> 32, v = fixedV >> 32;
+    if (nearWhole(fixedU) | nearWhole(fixedV)) sampleByFormula(r, left + i, py, u, v);
+    if ((uint64_t(u) >= source.width) | (uint64_t(v) >= source.height)) continue;
+    const uint16_t colour =
+        source.pixels[uint64_t(v) * source.width + uint64_t(source.direction * u)];
+    if (colour == source.skipped) continue;
+    row[i] = kSolid ? colour : blend(colour, row[i], opacity);
+  }
+}
+
 // The screen rows [top, bottom) and columns [left, right) of a rotated draw.
 void drawRotated(const Rotation& r, const Sampled& part, int left, int right, int top, int bottom,
                  const Image& image, bool transparent, bool mirrored) {
   Axis u(toFixed(r.u(left, top)), r.c / r.scale, r.s / r.scale, part.lowU, part.highU);
   Axis v(toFixed(r.v(left, top)), -r.s / r.scale, r.c / r.scale, part.lowV, part.highV);
   const uint64_t width = uint64_t(image.width), height = uint64_t(image.height);
-  // Mirrored, column u of the picture is read from the other end.
-  const uint16_t* picture = image.pixels.data() + (mirrored ? width - 1 : 0);
-  const int64_t direction = mirrored ? -1 : 1;
-  const int skipped = transparent ? image.key : -1;  // no colour equals -1
+  const Source source{image.pixels.data() + (mirrored ? width - 1 : 0), width, height,
+                      mirrored ? -1 : 1, transparent ? image.key : -1};
   const bool solid = opaque();
   for (int py = top; py < bottom; ++py, u.value += u.rowStep, v.value += v.rowStep) {
     int first = 0, last = right - left - 1;
     u.keepInside(first, last);
     v.keepInside(first, last);
-    int64_t fixedU = u.value + first * u.step, fixedV = v.value + first * v.step;
+    if (first > last) continue;
+    const int64_t fixedU = u.value + first * u.step, fixedV = v.value + first * v.step;
     uint16_t* row = &pixels[py * kWidth + left];
-    for (int i = first; i <= last; ++i, fixedU += u.step, fixedV += v.step) {
-      int64_t pu = fixedU >> 32, pv = fixedV >> 32;
-      if (nearWhole(fixedU) | nearWhole(fixedV)) {
-        pu = int64_t(std::floor(r.u(left + i, py)));
-        pv = int64_t(std::floor(r.v(left + i, py)));
-      }
-      if ((uint64_t(pu) >= width) | (uint64_t(pv) >= height)) continue;
-      const uint16_t colour = picture[uint64_t(pv) * width + uint64_t(direction * pu)];
-      if (colour == skipped) continue;
-      row[i] = solid ? colour : blend(colour, row[i], opacity);
+    if (solid) {
+      sampleRow<true>(row, first, last, fixedU, fixedV, u.step, v.step, source, r, left, py);
+    } else {
+      sampleRow<false>(row, first, last, fixedU, fixedV, u.step, v.step, source, r, left, py);
     }
   }
 }

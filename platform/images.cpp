@@ -46,6 +46,9 @@ void findRuns(Image& image) {
   image.runs.shrink_to_fit();
   if (image.runs.empty()) left = top = 0;
   image.inkLeft = left, image.inkTop = top, image.inkRight = right, image.inkBottom = bottom;
+  size_t inked = 0;
+  for (const Run& run : image.runs) inked += size_t(run.length);
+  image.shortRuns = inked < 16 * image.runs.size();
 }
 
 const Image* findImage(int handle) {

@@ -28,6 +28,9 @@ struct Image {
   // Every non-key pixel lies in columns [inkLeft, inkRight) and rows
   // [inkTop, inkBottom); all zero when there is none.
   int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+  // Runs a few pixels long on average: masking eight pixels at a time across
+  // the ink box beats copying run by run.
+  bool shortRuns = false;
 };
 
 // Fills the runs and the ink box of an image from its pixels and key.
