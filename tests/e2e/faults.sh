@@ -35,7 +35,9 @@ if [ -z "${TORVAK_FAULTS_ON_DISPLAY:-}" ]; then
   [ "$elapsed" -lt 1000 ] || fail "no display: took $elapsed ms"
   echo "no display: exit 255 after $elapsed ms"
   if command -v strace >/dev/null; then
-    without_display strace -f -qq -e trace=%file -o "$work/files" "$torvak" || true
+    # LeakSanitizer cannot work under ptrace; the run above checked for leaks.
+    without_display ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=%file -o "$work/files" \
+      "$torvak" || true
     if grep 'src/' "$work/files" >&2; then fail "no display: an asset was opened"; fi
     echo "no display: no asset opened"
   fi
@@ -110,8 +112,9 @@ end_game() {  # description, then the command that ends it
   [ "$status" -eq 0 ] || fail "$what: exit status $status"
   # The loop ends after the frame in which the close arrives (faults_test
   # counts the frames); the time here also holds wmctrl's own start, the
-  # audio thread's last wait and the shutdown, on a machine that may be busy.
-  [ "$elapsed" -lt 1000 ] || fail "$what: took $elapsed ms to exit"
+  # audio thread's last wait and the shutdown (with a sanitizer's leak check),
+  # on a machine that may be busy.
+  [ "$elapsed" -lt 2000 ] || fail "$what: took $elapsed ms to exit"
   echo "$what: exit 0 after $elapsed ms"
 }
 
