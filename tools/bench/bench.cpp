@@ -87,6 +87,7 @@ void restore(const Snapshot& snapshot, Battle& battle) {
   fadeCounter = snapshot.fade;
   hpBarColor = snapshot.barColour;
   kit::SetRandomSeed(kSeed);
+  kit::TakeStartedSounds();  // the headless kit lists every start until asked
 }
 
 // Plays `stretch` frames from the snapshot, again and again while measured;
