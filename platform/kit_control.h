@@ -29,8 +29,9 @@ const uint16_t* BackBuffer();
 // The back buffer as an 8-bit RGB PNG; false if the file cannot be written.
 bool WriteBackBufferPng(const std::string& path);
 
-// Paths of the sounds started since the last call, in call order (headless
-// and windowed alike; starts on handles of no loaded sound are left out).
+// Paths of the sounds started since the last call, in call order; starts on
+// handles of no loaded sound are left out. Headless only: the windowed game
+// never asks, and its list would only grow.
 std::vector<std::string> TakeStartedSounds();
 
 // Headless only: each PresentFrame mixes 735 sample frames (44100 Hz, 16-bit

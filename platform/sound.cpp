@@ -36,7 +36,7 @@ struct Audio {
   int lastHandle = 0;                // handles keep counting across sessions
   MixerSounds sounds;                // shared with the callback: under the device lock
   std::map<int, std::string> paths;  // game thread only, like the rest below
-  std::vector<std::string> started;
+  std::vector<std::string> started;  // headless only: no one reads it in the game
   std::function<void(const int16_t*, int)> sink;
 };
 
@@ -187,7 +187,7 @@ int StartSound(int handle, int type, int) {
     DeviceLock lock(a.device);
     startNextBuffer(a.sounds.at(handle), type == 3);
   }
-  a.started.push_back(path->second);
+  if (a.headless) a.started.push_back(path->second);
   return 0;
 }
 
