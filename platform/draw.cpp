@@ -267,8 +267,10 @@ void sampleRow(uint16_t* row, int first, int last, int64_t fixedU, int64_t fixed
     int64_t u = fixedU >> 32, v = fixedV >> 32;
     if (nearWhole(fixedU) | nearWhole(fixedV)) sampleByFormula(r, left + i, py, u, v);
     if ((uint64_t(u) >= source.width) | (uint64_t(v) >= source.height)) continue;
+    // A signed offset: mirrored, it steps back from the row's last pixel, and
+    // an unsigned one would wrap the pointer around.
     const uint16_t colour =
-        source.pixels[uint64_t(v) * source.width + uint64_t(source.direction * u)];
+        source.pixels[int64_t(v) * int64_t(source.width) + source.direction * u];
     if (colour == source.skipped) continue;
     row[i] = kSolid ? colour : blend(colour, row[i], opacity);
   }
