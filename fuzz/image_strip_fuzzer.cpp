@@ -1,7 +1,9 @@
-// Picture loading and strip cutting on hostile files. An input is a strip
-// request of five little-endian signed 16-bit numbers (frame count, frames
-// across, frames down, frame width, frame height) followed by the file. The
-// file is loaded whole and as that strip, and what was made is drawn.
+// Picture loading, strip cutting and drawing on hostile files. An input is
+// nine little-endian signed 16-bit numbers followed by the file: the strip
+// request (frame count, frames across, frames down, frame width, frame
+// height) and where to draw (x, y, the angle in 1/256 radians, the scale in
+// 1/256). The file is loaded whole and as that strip, and what was made is
+// drawn upright and rotated, keyed and blended.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr size_t kRequestBytes = 10;
+constexpr size_t kRequestBytes = 18;
 constexpr size_t kFramesDrawn = 16;  // drawing is not what is tested here
 
 int pictureFile = -1;
@@ -62,14 +64,21 @@ bool writePicture(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// Every way the game draws a picture: upright, rotated and mirrored,
-// blended, over the screen's edges.
-void drawEveryWay(int handle) {
-  DrawImage(-3, 5, handle, 1);
-  DrawImageRotated(320, 120, 1.0, 0.7, handle, 1, 1);
+struct Placement {
+  int x, y;
+  double angle, scale;
+};
+
+// Every way the game draws a picture: upright and rotated, colour-keyed,
+// mirrored and blended.
+void drawEveryWay(int handle, const Placement& at) {
+  DrawImage(at.x, at.y, handle, 1);
+  DrawImageRotated(at.x, at.y, at.scale, at.angle, handle, 1, 1);
+  DrawImageRotated(at.x, at.y, 1.0, at.angle, handle, 1, 0);
   SetBlendMode(1, 128);
-  DrawImage(600, 200, handle, 0);
-  DrawImageRotated(10, 230, 1.0, 0.0, handle, 1, 1);
+  DrawImage(at.x, at.y, handle, 0);
+  DrawImageRotated(at.x, at.y, at.scale, at.angle, handle, 0, 0);
+  DrawImageRotated(at.x, at.y, 1.0, 0.0, handle, 1, 1);
   SetBlendMode(0, 0);
 }
 
@@ -90,12 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kRequestBytes) return 0;
   const int count = readInt16(data), across = readInt16(data + 2), down = readInt16(data + 4);
   const int width = readInt16(data + 6), height = readInt16(data + 8);
+  const Placement at{readInt16(data + 10), readInt16(data + 12), readInt16(data + 14) / 256.0,
+                     readInt16(data + 16) / 256.0};
   std::vector<uint8_t> file(data + kRequestBytes, data + size);
   fixChunkChecksums(file);
   if (!writePicture(file)) return 0;
 
   const int whole = LoadImageFile(picturePath.c_str(), 0);
-  drawEveryWay(whole);
+  drawEveryWay(whole, at);
   FreeImage(whole, 0);
 
   // The list holds exactly `count` entries, as the image cache gives it.
@@ -103,9 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (LoadImageStrip(picturePath.c_str(), count, across, down, width, height, frames.data(), 0) ==
       0) {
     // Rotating is slow and the same for every frame; the cells differ.
-    drawEveryWay(frames[0]);
-    for (size_t i = 1; i < frames.size() && i < kFramesDrawn; ++i)
-      DrawImage(int(i), 0, frames[i], 1);
+    drawEveryWay(frames[0], at);
+    for (size_t i = 1; i < frames.size() && i < kFramesDrawn; ++i) {
+      DrawImage(at.x + int(i), at.y, frames[i], 1);
+    }
   }
   for (int32_t handle : frames) FreeImage(handle, 0);
   return 0;

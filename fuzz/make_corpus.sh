@@ -2,21 +2,23 @@
 # Builds the fuzzers' seed corpora from the game's own assets:
 #   make_corpus.sh <asset folder, e.g. data/src> <output folder>
 # gives <output>/image (each picture behind the strip request the game makes
-# of it), <output>/mp3 (the sound effects) and <output>/ogg (the start of the
-# music, cut after a few pages and closed there, so each run stays short).
+# of it and a place to draw it), <output>/mp3 (the sound effects) and
+# <output>/ogg (the start of the music, cut after a few pages and closed
+# there, so each run stays short).
 set -euo pipefail
 src=$1
 out=$2
 mkdir -p "$out/image" "$out/mp3" "$out/ogg"
 
-# Five little-endian signed 16-bit numbers.
-request() {
+# Little-endian signed 16-bit numbers.
+numbers() {
   local n
   for n in "$@"; do printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))"; done
 }
 
 # name: frame count, frames across, frames down, frame width, frame height.
-# The single pictures get 1 1 1 1 1, as the game asks for them.
+# The single pictures get 1 1 1 1 1, as the game asks for them. Then where to
+# draw: x 100, y 50, at 0.7 radians (179/256), scale 1 (256/256).
 declare -A strips=(
   [enemy_run]="6 6 1 16 16" [enemy_attack]="6 6 1 16 16" [enemy2_damage]="4 4 1 16 16"
   [enemy3]="6 6 1 16 16" [u_run]="6 6 1 32 32" [u_attack]="10 10 1 128 128"
@@ -27,7 +29,7 @@ declare -A strips=(
 for picture in "$src"/*.png; do
   name=$(basename "$picture" .png)
   # shellcheck disable=SC2086
-  { request ${strips[$name]:-1 1 1 1 1}; cat "$picture"; } >"$out/image/$name"
+  { numbers ${strips[$name]:-1 1 1 1 1} 100 50 179 256; cat "$picture"; } >"$out/image/$name"
 done
 
 cp "$src"/*.mp3 "$out/mp3/"
