@@ -90,10 +90,10 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
     frame.width = width;
     frame.height = height;
     frame.key = picture->key;
-    frame.pixels.resize(size_t(width) * height);
+    frame.pixels.reserve(size_t(width) * height);
     for (int y = 0; y < height; ++y) {
       const uint16_t* source = &picture->pixels[size_t(top + y) * picture->width + left];
-      std::copy(source, source + width, &frame.pixels[size_t(y) * width]);
+      frame.pixels.insert(frame.pixels.end(), source, source + width);
     }
     handles[i] = kit::detail::storeImage(std::move(frame));
   }

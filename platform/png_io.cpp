@@ -32,12 +32,13 @@ struct PngJob {
   png_infop info = nullptr;
   png_uint_32 width = 0;
   png_uint_32 height = 0;
-  std::vector<png_byte> rgba;
+  int channels = 0;                   // 3: RGB, 4: RGBA
+  std::unique_ptr<png_byte[]> bytes;  // left uninitialised: libpng fills it all
   std::vector<png_bytep> rows;
 };
 
-// Reads the header and sets up RGBA8 output. False on any error or on a
-// picture too large to be ours.
+// Reads the header and sets up RGB8 output, or RGBA8 for a picture with any
+// transparency. False on any error or on a picture too large to be ours.
 bool readHeader(PngJob& job) {
   if (setjmp(png_jmpbuf(job.png))) return false;
   png_read_info(job.png, job.info);
@@ -45,13 +46,15 @@ bool readHeader(PngJob& job) {
   job.height = png_get_image_height(job.png, job.info);
   if (job.width == 0 || job.height == 0) return false;
   if (uint64_t{job.width} * job.height > kMaxPixels) return false;
+  const bool alpha = (png_get_color_type(job.png, job.info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                     png_get_valid(job.png, job.info, PNG_INFO_tRNS) != 0;
+  job.channels = alpha ? 4 : 3;
   png_set_expand(job.png);
   png_set_strip_16(job.png);
   png_set_gray_to_rgb(job.png);
-  png_set_filler(job.png, 0xff, PNG_FILLER_AFTER);
   png_set_interlace_handling(job.png);
   png_read_update_info(job.png, job.info);
-  return png_get_rowbytes(job.png, job.info) == size_t{job.width} * 4;
+  return png_get_rowbytes(job.png, job.info) == size_t{job.width} * job.channels;
 }
 
 bool readRows(PngJob& job) {
@@ -98,20 +101,21 @@ std::optional<Image> decodePng(const std::string& path, uint16_t key) {
     png_init_io(job.png, file.get());
     png_set_sig_bytes(job.png, 8);
     if (readHeader(job)) {
-      job.rgba.resize(size_t{job.width} * job.height * 4);
+      const size_t rowBytes = size_t{job.width} * job.channels;
+      job.bytes.reset(new png_byte[rowBytes * job.height]);
       job.rows.resize(job.height);
-      for (png_uint_32 y = 0; y < job.height; ++y) {
-        job.rows[y] = job.rgba.data() + size_t{y} * job.width * 4;
-      }
+      for (png_uint_32 y = 0; y < job.height; ++y) job.rows[y] = job.bytes.get() + y * rowBytes;
       if (readRows(job)) {
         image.emplace();
         image->width = static_cast<int>(job.width);
         image->height = static_cast<int>(job.height);
         image->key = key;
         image->pixels.resize(size_t{job.width} * job.height);
-        for (size_t i = 0; i < image->pixels.size(); ++i) {
-          const png_byte* p = &job.rgba[i * 4];
-          image->pixels[i] = p[3] < 128 ? key : to565(p);
+        const png_byte* p = job.bytes.get();
+        if (job.channels == 3) {
+          for (uint16_t& pixel : image->pixels) pixel = to565(p), p += 3;
+        } else {
+          for (uint16_t& pixel : image->pixels) pixel = p[3] < 128 ? key : to565(p), p += 4;
         }
       }
     }
