@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -250,46 +251,110 @@ int oggSeek(void* file, ogg_int64_t offset, int whence) {
 }
 long oggTell(void* file) { return long(static_cast<MemoryFile*>(file)->position); }
 
-std::optional<Pcm> decodeOgg(const Bytes& bytes) {
-  if (!oggPagesWhole(bytes)) return std::nullopt;
+const ov_callbacks kOggCallbacks{oggRead, oggSeek, nullptr, oggTell};
+
+// A stream this long is decoded in parts on threads of their own.
+constexpr ogg_int64_t kPartFrames = 1 << 18;
+
+// Reads a stream in the given format from frame `from` on and hands its
+// samples to `take` chunk by chunk: `count` frames (then, if `thenEnd`, the
+// stream must end), or everything to the end when `count` < 0. False on any
+// fault.
+template <typename Take>
+bool readOggFrames(const Bytes& bytes, ogg_int64_t from, ogg_int64_t count, bool thenEnd, int rate,
+                   int channels, Take take) {
   MemoryFile file{&bytes};
   OggVorbis_File vf;
-  const ov_callbacks callbacks{oggRead, oggSeek, nullptr, oggTell};
-  if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) return std::nullopt;
-  std::optional<Pcm> result;
-  const vorbis_info* info = ov_info(&vf, -1);
-  if (info != nullptr && plausibleFormat(info->rate, info->channels)) {
-    Pcm pcm;
-    pcm.rate = int(info->rate);
-    pcm.channels = info->channels;
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    bool ok = total > 0 && total <= ogg_int64_t(pcm.rate) * kMaxSoundSeconds;
-    if (ok) pcm.samples.reserve(size_t(total) * size_t(pcm.channels));
-    std::vector<int16_t> chunk(8192);
-    const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
-    while (ok) {
-      int section = 0;
-      const long got = ov_read(&vf, reinterpret_cast<char*>(chunk.data()),
-                               int(chunk.size() * sizeof(int16_t)), bigEndian, 2, 1, &section);
-      if (got == 0) break;
-      const vorbis_info* now = ov_info(&vf, section);
-      // Holes, bad links and chained streams of another format all fail.
-      ok = got > 0 && now != nullptr && now->rate == pcm.rate && now->channels == pcm.channels;
-      if (ok) {
-        pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + got / 2);
-        ok = !tooLong(pcm.samples.size(), pcm.rate, pcm.channels);
-      }
+  if (ov_open_callbacks(&file, &vf, nullptr, 0, kOggCallbacks) != 0) return false;
+  bool ok = from == 0 || ov_pcm_seek(&vf, from) == 0;
+  const size_t wanted = count < 0 ? SIZE_MAX : size_t(count) * size_t(channels);
+  size_t done = 0;
+  std::vector<int16_t> chunk(8192);
+  const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
+  const auto read = [&](size_t room, int& section) {
+    return ov_read(&vf, reinterpret_cast<char*>(chunk.data()), int(room * sizeof(int16_t)),
+                   bigEndian, 2, 1, &section);
+  };
+  while (ok && done < wanted) {
+    int section = 0;
+    const long got = read(std::min(chunk.size(), wanted - done), section);
+    if (got == 0) break;
+    const vorbis_info* now = ov_info(&vf, section);
+    // Holes, bad links and chained streams of another format all fail.
+    ok = got > 0 && now != nullptr && now->rate == rate && now->channels == channels;
+    if (ok) {
+      take(chunk.data(), size_t(got / 2));
+      done += size_t(got / 2);
+      ok = !tooLong(done, rate, channels);
     }
-    if (ok && !pcm.samples.empty()) result = std::move(pcm);
+  }
+  if (count >= 0) {
+    int section = 0;
+    ok = ok && done == wanted && (!thenEnd || read(chunk.size(), section) == 0);
   }
   ov_clear(&vf);
-  return result;
+  return ok;
+}
+
+// A single long stream of `total` frames decoded in `parts` stretches at
+// once, each part seeking to its first frame (Vorbis seeks are exact to the
+// sample) and writing its own stretch of `samples`. False on any fault,
+// also when the stream does not end after `total` frames.
+bool decodeOggParts(const Bytes& bytes, ogg_int64_t total, int parts, int rate, int channels,
+                    std::vector<int16_t>& samples) {
+  samples.assign(size_t(total) * size_t(channels), 0);
+  std::vector<char> ok(static_cast<size_t>(parts), 0);
+  const auto decodePart = [&](int i) {
+    const ogg_int64_t from = total * i / parts, to = total * (i + 1) / parts;
+    int16_t* out = samples.data() + size_t(from) * size_t(channels);
+    ok[size_t(i)] = readOggFrames(
+        bytes, from, to - from, i + 1 == parts, rate, channels,
+        [&out](const int16_t* chunk, size_t n) { out = std::copy(chunk, chunk + n, out); });
+  };
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < parts; ++i) helpers.emplace_back(decodePart, i);
+  decodePart(0);
+  for (std::thread& helper : helpers) helper.join();
+  return std::find(ok.begin(), ok.end(), 0) == ok.end();
 }
 
 }  // namespace
 
+std::optional<Pcm> decodeOggInParts(const Bytes& bytes, int parts) {
+  if (!oggPagesWhole(bytes)) return std::nullopt;
+  MemoryFile file{&bytes};
+  OggVorbis_File vf;
+  if (ov_open_callbacks(&file, &vf, nullptr, 0, kOggCallbacks) != 0) return std::nullopt;
+  const vorbis_info* info = ov_info(&vf, -1);
+  const bool plausible = info != nullptr && plausibleFormat(info->rate, info->channels);
+  Pcm pcm;
+  pcm.rate = plausible ? int(info->rate) : 0;
+  pcm.channels = plausible ? info->channels : 0;
+  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  const bool single = ov_streams(&vf) == 1;
+  ov_clear(&vf);
+  if (!plausible || total <= 0 || total > ogg_int64_t(pcm.rate) * kMaxSoundSeconds) {
+    return std::nullopt;
+  }
+  // In parts when long enough; anything odd is decoded again from the start
+  // in one go, which decides what the sound is.
+  const bool inParts = parts > 1 && single && total >= kPartFrames &&
+                       decodeOggParts(bytes, total, parts, pcm.rate, pcm.channels, pcm.samples);
+  if (!inParts) {
+    pcm.samples.clear();
+    pcm.samples.reserve(size_t(total) * size_t(pcm.channels));
+    const bool ok = readOggFrames(bytes, 0, -1, true, pcm.rate, pcm.channels,
+                                  [&pcm](const int16_t* chunk, size_t n) {
+                                    pcm.samples.insert(pcm.samples.end(), chunk, chunk + n);
+                                  });
+    if (!ok) return std::nullopt;
+  }
+  if (pcm.samples.empty()) return std::nullopt;
+  return pcm;
+}
+
 std::optional<Pcm> decodeSoundBytes(const Bytes& bytes) {
-  if (startsWith(bytes, "OggS")) return decodeOgg(bytes);
+  if (startsWith(bytes, "OggS")) return decodeOggInParts(bytes, 2);
   const bool frameSync = bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
   if (startsWith(bytes, "ID3") || frameSync) return decodeMp3(bytes);
   return std::nullopt;

@@ -24,6 +24,9 @@ struct Pcm {
 // truncated, corrupt, overlong or unknown file.
 std::optional<Pcm> decodeSoundFile(const std::string& path);
 std::optional<Pcm> decodeSoundBytes(const std::vector<unsigned char>& bytes);
+// An Ogg Vorbis stream; a long one in `parts` stretches decoded at once on
+// as many threads, with the same samples as in one go.
+std::optional<Pcm> decodeOggInParts(const std::vector<unsigned char>& bytes, int parts);
 
 // The samples as interleaved 16-bit stereo at the given rate; empty when
 // they cannot be converted.

@@ -162,8 +162,12 @@ int LoadSoundFile(const char* path, int buffers, int) {
   Audio& a = audio();
   if (!a.open || path == nullptr) return -1;
   auto samples = [&]() -> Samples {
-    const std::optional<Pcm> pcm = decodeSoundFile(path);
+    std::optional<Pcm> pcm = decodeSoundFile(path);
     if (!pcm) return nullptr;
+    // Already in the mixer's format (the music is): kept, not copied.
+    if (pcm->channels == 2 && pcm->rate == a.rate) {
+      return std::make_shared<const std::vector<int16_t>>(std::move(pcm->samples));
+    }
     return std::make_shared<const std::vector<int16_t>>(convertToStereo(*pcm, a.rate));
   }();
   if (!samples || samples->size() < 2) return -1;

@@ -235,7 +235,11 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_Frame/typical", BM_FrameTypical);
   benchmark::RegisterBenchmark("BM_Frame/crowd", BM_FrameCrowd)->Arg(200)->Arg(2000);
   benchmark::RegisterBenchmark("BM_Frame/empty", BM_FrameEmpty);
-  benchmark::RegisterBenchmark("BM_Startup", BM_Startup)->Unit(benchmark::kMillisecond);
+  // The music is decoded on two threads: count both, and the wall time.
+  benchmark::RegisterBenchmark("BM_Startup", BM_Startup)
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime()
+      ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
