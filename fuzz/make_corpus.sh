@@ -13,7 +13,7 @@ mkdir -p "$out/image" "$out/mp3" "$out/ogg"
 # Little-endian signed 16-bit numbers.
 numbers() {
   local n
-  for n in "$@"; do printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))"; done
+  for n in "$@"; do printf %b "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8 & 255)))"; done
 }
 
 # name: frame count, frames across, frames down, frame width, frame height.
@@ -48,6 +48,6 @@ for music in "$src"/*.ogg; do
   head -c "${starts[$pages]}" "$music" >"$out/ogg/$name"
   last=${starts[$((pages - 1))]}
   flags=$(od -An -tu1 -j $((last + 5)) -N1 "$music" | tr -d ' ')
-  printf "\\x$(printf %02x $((flags | 4)))" |
+  printf %b "\\x$(printf %02x $((flags | 4)))" |
     dd of="$out/ogg/$name" bs=1 seek=$((last + 5)) conv=notrunc status=none
 done
