@@ -93,19 +93,35 @@ void copyKeyedEight(uint16_t* target, const uint16_t* source, const EightPixels&
   std::memcpy(target, &to, sizeof to);
 }
 
-// Copies the pixels of source[0, count) that are not the key to target,
-// eight at a time; the last eight may overlap the ones before, which copies
-// some pixels twice to the same effect.
-void copyKeyed(uint16_t* target, const uint16_t* source, int64_t count, uint16_t key) {
-  if (count < 8) {
-    for (int64_t i = 0; i < count; ++i) {
-      if (source[i] != key) target[i] = source[i];
-    }
-    return;
+// Copies the non-key pixels of image rows [top, bottom) (screen rows), the
+// image's left edge at screen column x, within screen columns [left, right),
+// eight at a time across the ink box. Spans under eight are widened where the
+// row allows; the last eight of a span may overlap the ones before, which
+// copies some pixels twice to the same effect.
+void copyKeyedRows(const Image& image, int64_t x, int64_t y, int64_t top, int64_t bottom,
+                   int64_t left, int64_t right) {
+  int64_t from = std::max(left, x + image.inkLeft);
+  int64_t to = std::min(right, x + image.inkRight);
+  if (from < to && to - from < 8 && right - left >= 8) {
+    to = std::min(right, from + 8);
+    from = to - 8;
   }
+  const int64_t count = to - from;
+  if (count <= 0) return;
+  const uint16_t key = image.key;
   const EightPixels keys = {key, key, key, key, key, key, key, key};
-  for (int64_t i = 0; i + 8 <= count; i += 8) copyKeyedEight(target + i, source + i, keys);
-  if (count % 8 != 0) copyKeyedEight(target + count - 8, source + count - 8, keys);
+  for (int64_t row = top; row < bottom; ++row) {
+    const uint16_t* source = &image.pixels[size_t(row - y) * image.width + size_t(from - x)];
+    uint16_t* target = &pixels[row * kWidth + from];
+    if (count < 8) {
+      for (int64_t i = 0; i < count; ++i) {
+        if (source[i] != key) target[i] = source[i];
+      }
+      continue;
+    }
+    for (int64_t i = 0; i + 8 <= count; i += 8) copyKeyedEight(target + i, source + i, keys);
+    if (count % 8 != 0) copyKeyedEight(target + count - 8, source + count - 8, keys);
+  }
 }
 
 // Draws image rows with the top-left corner at (x, y), clipped; mirrored
@@ -122,23 +138,16 @@ void drawUpright(int64_t x, int64_t y, const Image& image, bool transparent, boo
 
   const int64_t w = image.width;
   const bool solid = opaque();
+  if (transparent && image.shortRuns && solid && !mirrored) {
+    copyKeyedRows(image, x, y, top, bottom, left, right);
+    return;
+  }
   for (int64_t row = top; row < bottom; ++row) {
     const size_t v = size_t(row - y);
     const uint16_t* line = &image.pixels[v * w];
     uint16_t* target = &pixels[row * kWidth];
     if (!transparent) {
       copyRow(target, line, x, w, left, right, mirrored, solid);
-      continue;
-    }
-    if (image.shortRuns && solid && !mirrored) {
-      // The ink box's columns, widened to eight where the row allows.
-      int64_t from = std::max(left, x + image.inkLeft);
-      int64_t to = std::min(right, x + image.inkRight);
-      if (from < to && to - from < 8 && right - left >= 8) {
-        to = std::min(right, from + 8);
-        from = to - 8;
-      }
-      if (from < to) copyKeyed(target + from, line + (from - x), to - from, image.key);
       continue;
     }
     for (uint32_t i = image.rowRuns[v]; i < image.rowRuns[v + 1]; ++i) {
@@ -202,6 +211,7 @@ int ceilOf(double value) {
 constexpr double kFixedOne = 4294967296.0;
 constexpr uint32_t kGuard = 1u << 14;
 constexpr double kLargestStep = 1 << 20;  // beyond, fixed point could overflow
+constexpr double kMargin = 1.0 / 1024;
 
 int64_t toFixed(double value) { return static_cast<int64_t>(value * kFixedOne); }
 double fromFixed(int64_t fixed) { return static_cast<double>(fixed) / kFixedOne; }
@@ -224,11 +234,12 @@ struct Axis {
         inverse(step == 0 ? 0 : kFixedOne / double(step)) {}
 
   // Narrows the columns [first, last] of the row (counted from its first
-  // column) to those where the coordinate stays within [low - 1/2,
-  // high + 1/2]: every column left out samples outside [low, high).
+  // column) to those where the coordinate stays within kMargin of [low,
+  // high]: the walk is far closer than that to the formula, so every column
+  // left out samples outside [low, high).
   void keepInside(int& first, int& last) const {
     const double start = fromFixed(value);
-    const double below = low - 0.5 - start, above = high + 0.5 - start;
+    const double below = low - kMargin - start, above = high + kMargin - start;
     if (inverse == 0) {
       if (below > 0 || above < 0) first = last + 1;
       return;
