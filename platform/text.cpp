@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,13 +43,17 @@ struct InkRun {
   int length = 0;
 };
 
-// Where the text has ink, as runs row after row: painting fills whole runs
-// instead of testing every pixel of the text's box.
+// Where the text has ink, as runs row after row, and as a mask of all-ones
+// pixels row after row: opaque text on screen is painted eight pixels to a
+// store through the mask, anything else run by run.
 struct TextMask {
   int width = 0;
   int height = 0;
   std::vector<InkRun> runs;
+  std::vector<uint16_t> ink;  // 0xFFFF where the text has ink, else 0
 };
+
+using EightPixels = uint16_t __attribute__((vector_size(16)));
 
 struct TextState {
   bool openTried = false;  // once per kit session
@@ -118,6 +123,7 @@ TextMask renderMask(TTF_Font* font, const std::string& line, int firstRow) {
   if (surface->format->BytesPerPixel == 1 && surface->h > firstRow) {
     mask.width = surface->w;
     mask.height = surface->h - firstRow;
+    mask.ink.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
     SDL_LockSurface(surface);
     for (int row = 0; row < mask.height; ++row) {
       const auto* source =
@@ -130,6 +136,7 @@ TextMask renderMask(TTF_Font* font, const std::string& line, int firstRow) {
         const int start = column;
         while (column < mask.width && source[column] != 0) ++column;
         mask.runs.push_back(InkRun{row, start, column - start});
+        std::fill_n(mask.ink.begin() + row * mask.width + start, column - start, 0xFFFF);
       }
     }
     SDL_UnlockSurface(surface);
@@ -185,12 +192,24 @@ void paintMask(int x, int y, const TextMask& mask, int colour) {
   const int alpha = kit::detail::blendValue();
   if (blended && alpha <= 0) return;
   uint16_t* pixels = kit::detail::backPixels();
-  // The usual case: opaque text wholly on screen needs no clipping.
-  if (!blended && x >= 0 && y >= 0 && x <= kWidth - mask.width && y <= kHeight - mask.height) {
-    uint16_t* origin = pixels + y * kWidth + x;
-    for (const InkRun& run : mask.runs) {
-      uint16_t* ink = origin + run.row * kWidth + run.start;
-      for (int i = 0; i < run.length; ++i) ink[i] = colour565;
+  // The usual case: opaque text wholly on screen, painted through the mask;
+  // the last eight of a row may overlap the ones before, to the same effect.
+  if (!blended && mask.width >= 8 && x >= 0 && y >= 0 && x <= kWidth - mask.width &&
+      y <= kHeight - mask.height) {
+    const EightPixels colours = {colour565, colour565, colour565, colour565,
+                                 colour565, colour565, colour565, colour565};
+    const auto paintEight = [&colours](uint16_t* target, const uint16_t* ink) {
+      EightPixels on, under;
+      std::memcpy(&on, ink, sizeof on);
+      std::memcpy(&under, target, sizeof under);
+      under = (under & ~on) | (colours & on);
+      std::memcpy(target, &under, sizeof under);
+    };
+    for (int row = 0; row < mask.height; ++row) {
+      uint16_t* line = pixels + (y + row) * kWidth + x;
+      const uint16_t* ink = mask.ink.data() + row * mask.width;
+      for (int i = 0; i + 8 <= mask.width; i += 8) paintEight(line + i, ink + i);
+      if (mask.width % 8 != 0) paintEight(line + mask.width - 8, ink + mask.width - 8);
     }
     return;
   }
