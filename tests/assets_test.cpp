@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/decode.h"
+
 namespace {
 
 std::vector<uint8_t> readFile(const std::string& name) {
@@ -131,6 +133,17 @@ TEST_P(EffectFile, IsAShortMp3At44100Hz) {
   EXPECT_LT(seconds, 1.6) << GetParam() << ": an effect stays short";
 }
 
+// The kit's own decoder plays it: mono or stereo at 44100 Hz, short.
+TEST_P(EffectFile, DecodesToAShortSound) {
+  const auto pcm =
+      kit::detail::decodeSoundFile(std::string(TORVAK_DATA_DIR) + "/src/" + GetParam());
+  ASSERT_TRUE(pcm.has_value()) << GetParam();
+  EXPECT_EQ(pcm->rate, 44100);
+  const double seconds = double(pcm->samples.size()) / pcm->channels / pcm->rate;
+  EXPECT_GT(seconds, 0.1) << GetParam();
+  EXPECT_LT(seconds, 1.6) << GetParam();
+}
+
 INSTANTIATE_TEST_SUITE_P(Assets, EffectFile, testing::ValuesIn(kEffects),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string n = info.param;
@@ -165,6 +178,13 @@ TEST(MusicFile, IsAStereoVorbisLoopOfAtLeastAMinute) {
   double seconds = samples / 44100.0;
   EXPECT_GE(seconds, 60.0);
   EXPECT_LT(seconds, 180.0);
+}
+
+TEST(MusicFile, DecodesToTheWholeLoop) {
+  const auto pcm = kit::detail::decodeSoundFile(std::string(TORVAK_DATA_DIR) + "/src/hisou.ogg");
+  ASSERT_TRUE(pcm.has_value());
+  EXPECT_EQ(pcm->channels, 2);
+  EXPECT_GE(double(pcm->samples.size()) / 2 / pcm->rate, 60.0);
 }
 
 TEST(AssetFolder, StaysSmall) {
