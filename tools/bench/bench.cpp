@@ -2,8 +2,8 @@
 // included. Run from the data folder: ../build/torvak-bench
 //
 // Each frame case replays one fixed stretch of a battle from a snapshot, with
-// the generator reseeded, so every repetition measures the same frames however
-// many iterations the library picks.
+// the generator reseeded, in whole stretches, so every repetition and every
+// build measures the same frames.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -90,28 +90,28 @@ void restore(const Snapshot& snapshot, Battle& battle) {
   kit::TakeStartedSounds();  // the headless kit lists every start until asked
 }
 
-// Plays `stretch` frames from the snapshot, again and again while measured;
-// reports the mean number of live enemies per measured frame.
+// Plays `stretch` frames from the snapshot, again and again while measured,
+// always whole stretches; reports the mean number of live enemies per
+// measured frame.
 void replay(benchmark::State& state, const Snapshot& start, int stretch, bool spawnScheduleOn) {
   Battle battle = start.battle;
   restore(start, battle);
-  // One untimed pass first: the sound cues load on their first play.
+  // One untimed stretch first: the sound cues load on their first play.
   for (int i = 0; i < stretch; ++i) {
     pressAttackKeys(battle.frameNumber);
     runFrame(battle, spawnScheduleOn);
   }
   restore(start, battle);
-  int frame = 0;
   double enemies = 0;
-  for (auto _ : state) {
-    pressAttackKeys(battle.frameNumber);
-    runFrame(battle, spawnScheduleOn);
-    enemies += static_cast<double>(enemyList.size());
-    if (++frame % stretch == 0) {
-      state.PauseTiming();
-      restore(start, battle);
-      state.ResumeTiming();
+  while (state.KeepRunningBatch(stretch)) {
+    for (int i = 0; i < stretch; ++i) {
+      pressAttackKeys(battle.frameNumber);
+      runFrame(battle, spawnScheduleOn);
+      enemies += static_cast<double>(enemyList.size());
     }
+    state.PauseTiming();
+    restore(start, battle);
+    state.ResumeTiming();
   }
   state.counters["enemies"] = benchmark::Counter(enemies, benchmark::Counter::kAvgIterations);
 }
