@@ -1,5 +1,7 @@
 #include "effects/effect.h"
 
+#include <string>
+
 #include "assets/asset_lifetime.h"
 
 namespace {
@@ -11,12 +13,20 @@ std::vector<Effect> makeEffectList() {
 
 std::vector<Effect> effectList = makeEffectList();
 
+namespace {
+// The paths as strings made once: a construction looks them up without first
+// copying each literal into a temporary.
+const std::string kBeamEffect = "src/player_beam_effect.png";
+const std::string kBlast = "src/player_beam_bom.png";
+const std::string kSoul = "src/soul.png";
+}  // namespace
+
 Effect::Effect(int32_t effectDelay, EffectKind effectKind)
     : kind(effectKind),
       delay(effectDelay),
-      beamEffectImages(acquireImageStrip("src/player_beam_effect.png", 6, 6, 256, 256)),
-      blastImages(acquireImageStrip("src/player_beam_bom.png", 6, 6, 256, 256)),
-      soulImages(acquireImageStrip("src/soul.png", 4, 4, 32, 32)) {}
+      beamEffectImages(acquireImageStrip(kBeamEffect, 6, 6, 256, 256)),
+      blastImages(acquireImageStrip(kBlast, 6, 6, 256, 256)),
+      soulImages(acquireImageStrip(kSoul, 4, 4, 32, 32)) {}
 
 void appendEffect(const Effect& effect) { effectList.push_back(effect); }
 

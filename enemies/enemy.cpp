@@ -1,6 +1,7 @@
 #include "enemies/enemy.h"
 
 #include <algorithm>
+#include <string>
 
 #include "assets/asset_lifetime.h"
 
@@ -14,20 +15,35 @@ std::vector<Enemy> makeEnemyList() {
 std::vector<Enemy> enemyList = makeEnemyList();
 std::vector<Enemy> spawnQueue = makeEnemyList();
 
+namespace {
+// The paths as strings made once: a construction looks them up without first
+// copying each literal into a temporary.
+const std::string kEnemyRun = "src/enemy_run.png";
+const std::string kEnemyAttack = "src/enemy_attack.png";
+const std::string kEnemy2Run = "src/enemy2_run.png";
+const std::string kEnemy2Damage = "src/enemy2_damage.png";
+const std::string kEnemy3 = "src/enemy3.png";
+const std::string kURun = "src/u_run.png";
+const std::string kUJump = "src/u_jump.png";
+const std::string kUNJump = "src/u_n_jump.png";
+const std::string kUAttack = "src/u_attack.png";
+const std::string kUDamage = "src/u_damage.png";
+}  // namespace
+
 Enemy::Enemy(int32_t startX, int32_t startY, int32_t startState)
     : state(startState),
       x(startX),
       y(startY),
-      imgEnemyRun(acquireImageStrip("src/enemy_run.png", 6, 6, 16, 16)),
-      imgEnemyAttack(acquireImageStrip("src/enemy_attack.png", 6, 6, 16, 16)),
-      imgEnemy2Run(acquireImage("src/enemy2_run.png")),
-      imgEnemy2Damage(acquireImageStrip("src/enemy2_damage.png", 4, 4, 16, 16)),
-      imgEnemy3(acquireImageStrip("src/enemy3.png", 6, 6, 16, 16)),
-      imgURun(acquireImageStrip("src/u_run.png", 6, 6, 32, 32)),
-      imgUJump(acquireImage("src/u_jump.png")),
-      imgUNJump(acquireImage("src/u_n_jump.png")),
-      imgUAttack(acquireImageStrip("src/u_attack.png", 10, 10, 128, 128)),
-      imgUDamage(acquireImage("src/u_damage.png")) {}
+      imgEnemyRun(acquireImageStrip(kEnemyRun, 6, 6, 16, 16)),
+      imgEnemyAttack(acquireImageStrip(kEnemyAttack, 6, 6, 16, 16)),
+      imgEnemy2Run(acquireImage(kEnemy2Run)),
+      imgEnemy2Damage(acquireImageStrip(kEnemy2Damage, 4, 4, 16, 16)),
+      imgEnemy3(acquireImageStrip(kEnemy3, 6, 6, 16, 16)),
+      imgURun(acquireImageStrip(kURun, 6, 6, 32, 32)),
+      imgUJump(acquireImage(kUJump)),
+      imgUNJump(acquireImage(kUNJump)),
+      imgUAttack(acquireImageStrip(kUAttack, 10, 10, 128, 128)),
+      imgUDamage(acquireImage(kUDamage)) {}
 
 void mergeSpawnQueue() {
   enemyList.insert(enemyList.end(), spawnQueue.begin(), spawnQueue.end());
