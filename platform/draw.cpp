@@ -219,11 +219,14 @@ bool nearWhole(int64_t fixed) { return static_cast<uint32_t>(fixed) + kGuard < 2
 
 // One picture coordinate along the walk: its value at the first column of
 // the current row, its step per column and per row, and the range [low, high)
-// that the draw samples.
+// that the draw samples. `from` and `to` bound, in columns, where the current
+// row keeps within kMargin of that range; they move by `shift` from row to
+// row.
 struct Axis {
   int64_t value, step, rowStep;
   int low, high;
   double inverse;  // columns per unit of the coordinate; 0 when it stays put
+  double from = 0, to = 0, shift = 0;
 
   Axis(int64_t start, double perColumn, double perRow, int lowest, int highest)
       : value(start),
@@ -231,34 +234,33 @@ struct Axis {
         rowStep(toFixed(perRow)),
         low(lowest),
         high(highest),
-        inverse(step == 0 ? 0 : kFixedOne / double(step)) {}
+        inverse(step == 0 ? 0 : kFixedOne / double(step)) {
+    if (inverse == 0) return;
+    from = (low - kMargin - fromFixed(value)) * inverse;
+    to = (high + kMargin - fromFixed(value)) * inverse;
+    if (inverse < 0) std::swap(from, to);
+    shift = -fromFixed(rowStep) * inverse;
+  }
 
   // Narrows the columns [first, last] of the row (counted from its first
   // column) to those where the coordinate stays within kMargin of [low,
   // high]: the walk is far closer than that to the formula, so every column
   // left out samples outside [low, high).
   void keepInside(int& first, int& last) const {
-    const double start = fromFixed(value);
-    const double below = low - kMargin - start, above = high + kMargin - start;
     if (inverse == 0) {
-      if (below > 0 || above < 0) first = last + 1;
+      const double start = fromFixed(value);
+      if (low - kMargin > start || high + kMargin < start) first = last + 1;
       return;
     }
-    double from = below * inverse, to = above * inverse;
-    if (inverse < 0) std::swap(from, to);
     first = std::max(first, ceilOf(std::clamp(from, first - 1.0, last + 1.0)));
     last = std::min(last, floorOf(std::clamp(to, first - 1.0, last + 1.0)));
   }
-};
 
-// What the sampling loop reads of a picture. Mirrored, column u is read from
-// the other end; `skipped` is the key of a colour-keyed draw, else -1, which
-// no colour equals.
-struct Source {
-  const uint16_t* pixels;
-  uint64_t width, height;
-  int64_t direction;
-  int skipped;
+  void nextRow() {
+    value += rowStep;
+    from += shift;
+    to += shift;
+  }
 };
 
 // The formula's own sample for the pixel, where the walk is too close to a
@@ -269,45 +271,58 @@ struct Source {
   v = int64_t(std::floor(r.v(px, py)));
 }
 
-// The columns [first, last] of screen row py, the walk at (fixedU, fixedV) in
-// the first of them. `row` and the columns count from the draw's left column.
-template <bool kSolid>
+// Where a row's samples come from, and what the rare fallback to the formula
+// needs to know: kept together so the sampling loop holds few values.
+struct RowSource {
+  const uint16_t* picture;  // mirrored: the first row's last pixel
+  int64_t width, height;
+  int skipped;  // the key of a colour-keyed draw, else -1, which no colour equals
+  const Rotation* rotation;
+  int left, py;
+};
+
+// The columns [first, last] of a screen row, the walk at (fixedU, fixedV) in
+// the first of them; `row` and the columns count from the draw's left column.
+// Mirrored, column u is read from the row's other end, with a signed offset:
+// an unsigned one would wrap the pointer around.
+template <bool kSolid, bool kMirrored>
 void sampleRow(uint16_t* row, int first, int last, int64_t fixedU, int64_t fixedV, int64_t stepU,
-               int64_t stepV, const Source source, const Rotation& r, int left, int py) {
+               int64_t stepV, const RowSource& source) {
+  const uint16_t* picture = source.picture;
+  const uint64_t width = uint64_t(source.width), height = uint64_t(source.height);
+  const int skipped = source.skipped;
   for (int i = first; i <= last; ++i, fixedU += stepU, fixedV += stepV) {
     int64_t u = fixedU >> 32, v = fixedV >> 32;
-    if (nearWhole(fixedU) | nearWhole(fixedV)) sampleByFormula(r, left + i, py, u, v);
-    if ((uint64_t(u) >= source.width) | (uint64_t(v) >= source.height)) continue;
-    // A signed offset: mirrored, it steps back from the row's last pixel, and
-    // an unsigned one would wrap the pointer around.
-    const uint16_t colour =
-        source.pixels[int64_t(v) * int64_t(source.width) + source.direction * u];
-    if (colour == source.skipped) continue;
+    if (nearWhole(fixedU) | nearWhole(fixedV)) {
+      sampleByFormula(*source.rotation, source.left + i, source.py, u, v);
+    }
+    if ((uint64_t(u) >= width) | (uint64_t(v) >= height)) continue;
+    const uint16_t colour = picture[v * int64_t(width) + (kMirrored ? -u : u)];
+    if (colour == skipped) continue;
     row[i] = kSolid ? colour : blend(colour, row[i], opacity);
   }
 }
 
 // The screen rows [top, bottom) and columns [left, right) of a rotated draw.
+template <bool kSolid, bool kMirrored>
 void drawRotated(const Rotation& r, const Sampled& part, int left, int right, int top, int bottom,
-                 const Image& image, bool transparent, bool mirrored) {
+                 const Image& image, bool transparent) {
   Axis u(toFixed(r.u(left, top)), r.c / r.scale, r.s / r.scale, part.lowU, part.highU);
   Axis v(toFixed(r.v(left, top)), -r.s / r.scale, r.c / r.scale, part.lowV, part.highV);
-  const uint64_t width = uint64_t(image.width), height = uint64_t(image.height);
-  const Source source{image.pixels.data() + (mirrored ? width - 1 : 0), width, height,
-                      mirrored ? -1 : 1, transparent ? image.key : -1};
-  const bool solid = opaque();
-  for (int py = top; py < bottom; ++py, u.value += u.rowStep, v.value += v.rowStep) {
+  RowSource source{image.pixels.data() + (kMirrored ? image.width - 1 : 0),
+                   image.width,
+                   image.height,
+                   transparent ? image.key : -1,
+                   &r,
+                   left,
+                   top};
+  for (; source.py < bottom; ++source.py, u.nextRow(), v.nextRow()) {
     int first = 0, last = right - left - 1;
     u.keepInside(first, last);
     v.keepInside(first, last);
-    if (first > last) continue;
-    const int64_t fixedU = u.value + first * u.step, fixedV = v.value + first * v.step;
-    uint16_t* row = &pixels[py * kWidth + left];
-    if (solid) {
-      sampleRow<true>(row, first, last, fixedU, fixedV, u.step, v.step, source, r, left, py);
-    } else {
-      sampleRow<false>(row, first, last, fixedU, fixedV, u.step, v.step, source, r, left, py);
-    }
+    sampleRow<kSolid, kMirrored>(&pixels[source.py * kWidth + left], first, last,
+                                 u.value + first * u.step, v.value + first * v.step, u.step, v.step,
+                                 source);
   }
 }
 
@@ -468,8 +483,11 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
 
   if (left >= right || top >= bottom) return 0;
   if (std::max(std::abs(rotation.c), std::abs(rotation.s)) / scale < kit::detail::kLargestStep) {
-    kit::detail::drawRotated(rotation, part, left, right, top, bottom, *image, transparent != 0,
-                             mirrored != 0);
+    using kit::detail::drawRotated;
+    const bool solid = kit::detail::opaque();
+    const auto draw = solid ? (mirrored ? drawRotated<true, true> : drawRotated<true, false>)
+                            : (mirrored ? drawRotated<false, true> : drawRotated<false, false>);
+    draw(rotation, part, left, right, top, bottom, *image, transparent != 0);
   } else {
     kit::detail::drawRotatedByFormula(rotation, left, right, top, bottom, *image, transparent != 0,
                                       mirrored != 0);
