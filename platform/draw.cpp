@@ -543,9 +543,14 @@ int DrawSegment(int x1, int y1, int x2, int y2, int colour, int thickness) {
   tLast = std::min<int64_t>(tLast, n);
   const int64_t width = std::max(thickness, 1);
   const int64_t below = (width - 1) / 2, above = width / 2;
+  // The game's segments are short: 64 bits hold 2tm + n, and the division is
+  // a machine instruction rather than a library call.
+  const bool short64 = n < (int64_t{1} << 30) && m < (int64_t{1} << 30);
   for (int64_t t = tFirst; t <= tLast; ++t) {
     const int64_t offset =
-        n == 0 ? 0 : static_cast<int64_t>((__int128{2} * t * m + n) / (__int128{2} * n));
+        n == 0    ? 0
+        : short64 ? (2 * t * m + n) / (2 * n)
+                  : static_cast<int64_t>((__int128{2} * t * m + n) / (__int128{2} * n));
     const int64_t major = major0 + t * majorStep;
     const int64_t minor = minor0 + offset * minorStep;
     const int64_t from = std::max<int64_t>(minor - below, 0);
