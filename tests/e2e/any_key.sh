@@ -14,17 +14,7 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 probe=$1 work=$2
-fail() { echo "FAIL: $*"; exit 1; }
-# Waits up to $1 tenths of a second for the command after it to succeed.
-await() {
-  local tries=$1
-  shift
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+source "$3"
 waiting() { grep -q waiting "$work/probe.log"; }
 answered() { grep -q answered "$work/probe.log"; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
@@ -37,8 +27,7 @@ start_probe() {
   sleep 0.3
 }
 
-openbox >/dev/null 2>&1 &
-await 50 wmctrl -m || fail "openbox did not start"
+start_window_manager
 
 # Z held from play: it has to be released and another key pressed.
 xdotool keydown z
@@ -65,4 +54,4 @@ await 30 answered || fail "closing the window did not end the wait"
 wait "$pid" || fail "the probe exited with $?"
 echo "any key: held key, release and Caps Lock ignored; fresh press and close answer"
 INSIDE
-xvfb-run -a bash "$work/inside.sh" "$probe" "$work"
+xvfb-run -a bash "$work/inside.sh" "$probe" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"

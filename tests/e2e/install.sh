@@ -6,7 +6,7 @@
 # Arguments: <torvak> <torvak-sim> <data dir>.
 set -euo pipefail
 build=$(dirname "$(realpath "$1")")
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(realpath "$(dirname "$0")")/lib/x11.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,19 +24,9 @@ grep -q '^Exec=torvak$' "$prefix/share/applications/torvak.desktop" || fail "des
 cat >"$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 launcher=$1
-fail() { echo "FAIL: $*"; exit 1; }
-await() {
-  local tries=$1
-  shift
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+source "$2"
 window_listed() { wmctrl -l | grep -q ' Torvak$'; }
-openbox >/dev/null 2>&1 &
-await 50 wmctrl -m || fail "openbox did not start"
+start_window_manager
 cd /
 SDL_AUDIODRIVER=dummy "$launcher" >/dev/null 2>&1 &
 pid=$!
@@ -48,7 +38,7 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the installed game exited with $status"
 INSIDE
-xvfb-run -a bash "$work/inside.sh" "$prefix/bin/torvak"
+xvfb-run -a bash "$work/inside.sh" "$prefix/bin/torvak" "$(realpath "$(dirname "$0")")/lib/x11.bash"
 
 # The launcher finds the data wherever the prefix is: a game that loads no
 # background would still run, so compare a shot with the one from the repo.
