@@ -215,7 +215,12 @@ constexpr double kMargin = 1.0 / 1024;
 
 int64_t toFixed(double value) { return static_cast<int64_t>(value * kFixedOne); }
 double fromFixed(int64_t fixed) { return static_cast<double>(fixed) / kFixedOne; }
-bool nearWhole(int64_t fixed) { return static_cast<uint32_t>(fixed) + kGuard < 2 * kGuard; }
+// Whether either walked coordinate lies within kGuard of a whole number.
+bool nearWhole(int64_t fixedU, int64_t fixedV) {
+  const uint32_t u = static_cast<uint32_t>(fixedU) + kGuard;
+  const uint32_t v = static_cast<uint32_t>(fixedV) + kGuard;
+  return std::min(u, v) < 2 * kGuard;
+}
 
 // One picture coordinate along the walk: its value at the first column of
 // the current row, its step per column and per row, and the range [low, high)
@@ -293,7 +298,7 @@ void sampleRow(uint16_t* row, int first, int last, int64_t fixedU, int64_t fixed
   const int skipped = source.skipped;
   for (int i = first; i <= last; ++i, fixedU += stepU, fixedV += stepV) {
     int64_t u = fixedU >> 32, v = fixedV >> 32;
-    if (nearWhole(fixedU) | nearWhole(fixedV)) {
+    if (nearWhole(fixedU, fixedV)) {
       sampleByFormula(*source.rotation, source.left + i, source.py, u, v);
     }
     if ((uint64_t(u) >= width) | (uint64_t(v) >= height)) continue;
