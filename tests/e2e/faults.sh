@@ -110,11 +110,12 @@ end_game() {  # description, then the command that ends it
   fi
   wait "$game" || status=$?
   [ "$status" -eq 0 ] || fail "$what: exit status $status"
-  # The loop ends after the frame in which the close arrives (faults_test
-  # counts the frames); the time here also holds wmctrl's own start, the
-  # audio thread's last wait and the shutdown (with a sanitizer's leak check),
-  # on a machine that may be busy.
-  [ "$elapsed" -lt 2000 ] || fail "$what: took $elapsed ms to exit"
+  # That the loop ends after the frame in which the close arrives is counted
+  # in faults_test. The time here also holds wmctrl's own start, the audio
+  # thread's last wait and the shutdown with a sanitizer's leak check, on a
+  # machine that may be busy (a few hundred ms, seconds under load): the
+  # limit only tells "ends at once" from "plays on".
+  [ "$elapsed" -lt 5000 ] || fail "$what: took $elapsed ms to exit"
   echo "$what: exit 0 after $elapsed ms"
 }
 
