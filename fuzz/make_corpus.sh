@@ -35,19 +35,22 @@ done
 cp "$src"/*.mp3 "$out/mp3/"
 
 # The music: its first pages (the three headers and some sound), the last one
-# marked as the end of the stream. Its checksum is left stale; the fuzzer
-# mends checksums before decoding.
-pages=8
+# marked as the end of the stream; once short, and once long enough (over six
+# seconds) to be decoded in parts on two threads. Their last checksums are
+# left stale; the fuzzer mends checksums before decoding.
 for music in "$src"/*.ogg; do
   name=$(basename "$music" .ogg)
   mapfile -t starts < <(LC_ALL=C grep -obUa OggS "$music" | cut -d: -f1)
-  if [ "${#starts[@]}" -le "$pages" ]; then
-    cp "$music" "$out/ogg/$name"
-    continue
-  fi
-  head -c "${starts[$pages]}" "$music" >"$out/ogg/$name"
-  last=${starts[$((pages - 1))]}
-  flags=$(od -An -tu1 -j $((last + 5)) -N1 "$music" | tr -d ' ')
-  printf %b "\\x$(printf %02x $((flags | 4)))" |
-    dd of="$out/ogg/$name" bs=1 seek=$((last + 5)) conv=notrunc status=none
+  for pages in 8 24; do
+    cut="$out/ogg/$name-$pages"
+    if [ "${#starts[@]}" -le "$pages" ]; then
+      cp "$music" "$cut"
+      continue
+    fi
+    head -c "${starts[$pages]}" "$music" >"$cut"
+    last=${starts[$((pages - 1))]}
+    flags=$(od -An -tu1 -j $((last + 5)) -N1 "$music" | tr -d ' ')
+    printf %b "\\x$(printf %02x $((flags | 4)))" |
+      dd of="$cut" bs=1 seek=$((last + 5)) conv=notrunc status=none
+  done
 done
