@@ -30,24 +30,13 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 game=$1 data=$2 work=$3
-fail() { echo "$*"; exit 1; }
+source "$4"
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
-# Waits up to $1 tenths of a second for the command after it to succeed.
-await() {
-  local tries=$1
-  shift
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
 window_listed() { wmctrl -l | grep -q ' Torvak$'; }
 game_alive() { kill -0 "$pid" 2>/dev/null; }
 game_gone() { ! kill -0 "$pid" 2>/dev/null; }
 
-openbox >/dev/null 2>&1 &
-await 50 wmctrl -m || fail "openbox did not start"
+start_window_manager
 
 cd "$data"
 SDL_AUDIODRIVER=dummy "$game" >"$work/game.log" 2>&1 &
@@ -108,7 +97,8 @@ wait "$pid" || status=$?
 echo "closed after $(($(milliseconds) - start)) ms"
 INSIDE
 
-xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$game" "$data" "$work"
+xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$game" "$data" "$work" \
+  "$(realpath "$(dirname "$0")")/lib/x11.bash"
 
 # A bare X server with no window manager never gives the window focus; the
 # game must run all the same, and a termination signal closes it cleanly.
