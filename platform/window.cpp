@@ -38,6 +38,19 @@ Window w;
 
 bool inactive() { return w.minimised || w.hidden || (w.hadFocus && !w.focused); }
 
+// SDL's own blocking wait wakes itself with a message to the window sent on
+// a second X connection; when the window is destroyed before the server
+// takes that message, Xlib ends the program on the error at shutdown.
+// Polling sends nothing, and a few milliseconds of sleep keep it idle.
+bool waitEvent(SDL_Event& event, std::chrono::milliseconds timeout) {
+  const Clock::time_point until = Clock::now() + timeout;
+  while (!SDL_PollEvent(&event)) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  return true;
+}
+
 // Whole-step scaling needs room for at least one step; a smaller window
 // gets the picture shrunk with its aspect kept instead of cropped.
 void fitPicture() {
@@ -190,7 +203,7 @@ bool pumpWindow() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   while (!w.closed && inactive()) {
-    if (SDL_WaitEventTimeout(&event, 100)) handle(event);
+    if (waitEvent(event, std::chrono::milliseconds(100))) handle(event);
   }
   return !w.closed;
 }
@@ -209,10 +222,10 @@ bool waitWindowAnyKey() {
   // First everything must be let go, so a key still held from play does not
   // count.
   while (pumpWindow() && anythingHeld()) {
-    if (SDL_WaitEventTimeout(&event, 50)) handle(event);
+    if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
   }
   while (pumpWindow()) {
-    if (!SDL_WaitEventTimeout(&event, 50)) continue;
+    if (!waitEvent(event, std::chrono::milliseconds(50))) continue;
     handle(event);
     if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode)) {
       return true;
