@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/decode.h"
+#include "tests/asset_folder.h"
 
 namespace {
 
@@ -27,41 +28,10 @@ uint32_t littleEndian32(const std::vector<uint8_t>& b, size_t at) {
          uint32_t(b[at + 3]) << 24;
 }
 
-struct ImageCase {
-  const char* name;
-  int frames;  // side by side in one row
-  uint32_t frameWidth;
-  uint32_t frameHeight;
-};
-
-// Single images the game loads whole are listed with one frame of their own size.
-const ImageCase kImages[] = {
-    {"bg.png", 1, 640, 240},
-    {"bg_ed.png", 1, 640, 240},
-    {"player_wait.png", 1, 256, 256},
-    {"player_p.png", 6, 512, 256},
-    {"player_needle.png", 6, 512, 256},
-    {"player_beam.png", 6, 256, 256},
-    {"player_beam_effect.png", 6, 256, 256},
-    {"player_clap.png", 6, 256, 256},
-    {"player_beam_bom.png", 6, 256, 256},
-    {"soul.png", 4, 32, 32},
-    {"enemy_run.png", 6, 16, 16},
-    {"enemy_attack.png", 6, 16, 16},
-    {"enemy2_run.png", 1, 24, 24},
-    {"enemy2_damage.png", 4, 16, 16},
-    {"enemy3.png", 6, 16, 16},
-    {"u_run.png", 6, 32, 32},
-    {"u_jump.png", 1, 48, 48},
-    {"u_n_jump.png", 1, 48, 48},
-    {"u_attack.png", 10, 128, 128},
-    {"u_damage.png", 1, 48, 48},
-};
-
-class ImageFile : public testing::TestWithParam<ImageCase> {};
+class ImageFile : public testing::TestWithParam<PictureAsset> {};
 
 TEST_P(ImageFile, IsAnRgbPngOfTheStripSize) {
-  const ImageCase& c = GetParam();
+  const PictureAsset& c = GetParam();
   std::vector<uint8_t> png = readFile(c.name);
   ASSERT_GE(png.size(), 33u) << c.name << " is missing or cut short";
   const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -73,8 +43,8 @@ TEST_P(ImageFile, IsAnRgbPngOfTheStripSize) {
   EXPECT_EQ(png[25], 2) << c.name << ": RGB, transparency by the magenta colour key";
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, ImageFile, testing::ValuesIn(kImages),
-                         [](const testing::TestParamInfo<ImageCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Assets, ImageFile, testing::ValuesIn(kPictures),
+                         [](const testing::TestParamInfo<PictureAsset>& info) {
                            std::string n = info.param.name;
                            return n.substr(0, n.find('.'));
                          });
@@ -114,12 +84,6 @@ Mp3Scan scanMp3(const std::vector<uint8_t>& b) {
   return scan;
 }
 
-const char* const kEffects[] = {
-    "sen_ge_gun_syouon01.mp3", "sen_ka_ya01.mp3",           "sen_ka_hamono_syupin01.mp3",
-    "ta_ta_warekie02.mp3",     "sen_mi_lasergun01.mp3",     "sen_mi_lasergun04.mp3",
-    "sen_ge_sgun01.mp3",       "sen_ka_daiken_utiai01.mp3", "sen_ge_hasai02.mp3",
-};
-
 class EffectFile : public testing::TestWithParam<const char*> {};
 
 TEST_P(EffectFile, IsAShortMp3At44100Hz) {
@@ -144,7 +108,7 @@ TEST_P(EffectFile, DecodesToAShortSound) {
   EXPECT_LT(seconds, 1.6) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, EffectFile, testing::ValuesIn(kEffects),
+INSTANTIATE_TEST_SUITE_P(Assets, EffectFile, testing::ValuesIn(kEffectSounds),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string n = info.param;
                            return n.substr(0, n.find('.'));

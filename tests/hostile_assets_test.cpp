@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/asset_folder.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -52,38 +53,20 @@ struct Asset {
   int frameWidth = 0;
   int frameHeight = 0;
 };
-const Asset kAssets[] = {
-    {"bg.png"},
-    {"bg_ed.png"},
-    {"player_wait.png"},
-    {"enemy2_run.png"},
-    {"u_jump.png"},
-    {"u_n_jump.png"},
-    {"u_damage.png"},
-    {"enemy_run.png", 6, 16, 16},
-    {"enemy_attack.png", 6, 16, 16},
-    {"enemy2_damage.png", 4, 16, 16},
-    {"enemy3.png", 6, 16, 16},
-    {"u_run.png", 6, 32, 32},
-    {"u_attack.png", 10, 128, 128},
-    {"player_p.png", 6, 512, 256},
-    {"player_needle.png", 6, 512, 256},
-    {"player_beam.png", 6, 256, 256},
-    {"player_beam_effect.png", 6, 256, 256},
-    {"player_clap.png", 6, 256, 256},
-    {"player_beam_bom.png", 6, 256, 256},
-    {"soul.png", 4, 32, 32},
-    {"hisou.ogg"},
-    {"sen_ge_gun_syouon01.mp3"},
-    {"sen_ge_hasai02.mp3"},
-    {"sen_ge_sgun01.mp3"},
-    {"sen_ka_daiken_utiai01.mp3"},
-    {"sen_ka_hamono_syupin01.mp3"},
-    {"sen_ka_ya01.mp3"},
-    {"sen_mi_lasergun01.mp3"},
-    {"sen_mi_lasergun04.mp3"},
-    {"ta_ta_warekie02.mp3"},
-};
+const std::vector<Asset> kAssets = [] {
+  std::vector<Asset> assets;
+  for (const PictureAsset& picture : kPictures) {
+    if (picture.frames == 1) {
+      assets.push_back({picture.name});
+    } else {
+      assets.push_back(
+          {picture.name, picture.frames, int(picture.frameWidth), int(picture.frameHeight)});
+    }
+  }
+  for (const char* sound : kEffectSounds) assets.push_back({sound});
+  assets.push_back({kMusic});
+  return assets;
+}();
 
 bool isPicture(const Asset& asset) { return fs::path(asset.name).extension() == ".png"; }
 
