@@ -14,10 +14,7 @@ tests=$(dirname "$torvak")/tests/torvak_tests
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$script")/lib/x11.bash"
 now_ms() { date +%s%3N; }
 
 without_display() {
@@ -65,14 +62,8 @@ if [ -z "${TORVAK_FAULTS_ON_DISPLAY:-}" ]; then
 fi
 
 # --- On the virtual display, with a window manager that can close windows. ---
-openbox >/dev/null 2>&1 &
-window_manager=$!
+start_window_manager
 trap 'kill "$window_manager" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
 
 # Starts the game in the data folder with the given environment assignments
 # and waits until its window is up and it has played a second.

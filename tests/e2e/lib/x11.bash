@@ -16,8 +16,30 @@ await() {
   done
 }
 
-# Starts openbox, which closes windows the way a user's window manager does.
+# Starts openbox, which closes windows the way a user's window manager does,
+# and leaves its process id in window_manager. A busy machine can be slow to
+# start it, and one that stops early is started again; if it never comes up,
+# its own messages tell why.
 start_window_manager() {
-  openbox >/dev/null 2>&1 &
-  await 50 wmctrl -m || fail "openbox did not start"
+  local log tries=300 starts=0
+  log=$(mktemp)
+  window_manager=
+  until wmctrl -m >/dev/null 2>&1; do
+    if [ -z "$window_manager" ] || ! kill -0 "$window_manager" 2>/dev/null; then
+      [ "$starts" -lt 3 ] || break
+      starts=$((starts + 1))
+      openbox >>"$log" 2>&1 &
+      window_manager=$!
+    fi
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || break
+    sleep 0.1
+  done
+  if ! wmctrl -m >/dev/null 2>&1; then
+    echo "openbox on display $DISPLAY, started $starts times, said:"
+    cat "$log"
+    rm -f "$log"
+    fail "openbox did not start"
+  fi
+  rm -f "$log"
 }
