@@ -101,23 +101,25 @@ xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$game" "$data" "$
   "$(realpath "$(dirname "$0")")/lib/x11.bash"
 
 # A bare X server with no window manager never gives the window focus; the
-# game must run all the same, and a termination signal closes it cleanly.
+# game must play on all the same (the sky changes from frame to frame, so two
+# pictures a second apart differ), and a termination signal closes it cleanly.
 cat >"$work/bare.sh" <<'BARE'
 set -euo pipefail
-game=$1 data=$2
+game=$1 data=$2 work=$3
+source "$4"
 cd "$data"
 SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
 pid=$!
-sleep 2
-before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+shot() { xwd -name Torvak -out "$1"; }
+await 100 shot "$work/bare1.xwd" || fail "without a window manager no window appeared"
 sleep 1
-ticks=$(($(awk '{print $14 + $15}' "/proc/$pid/stat") - before))
-[ "$ticks" -ge 3 ] || { echo "without a window manager the game stood still ($ticks ticks)"; exit 1; }
+shot "$work/bare2.xwd"
+cmp -s "$work/bare1.xwd" "$work/bare2.xwd" && fail "without a window manager the game stood still"
 kill -TERM "$pid"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; echo "SIGTERM did not end the game"; exit 1; }
+await 50 eval '! kill -0 "$pid"' || { kill -KILL "$pid"; fail "SIGTERM did not end the game"; }
 status=0
 wait "$pid" || status=$?
-[ "$status" -eq 0 ] || { echo "after SIGTERM the game exited with $status, not 0"; exit 1; }
+[ "$status" -eq 0 ] || fail "after SIGTERM the game exited with $status, not 0"
 BARE
-xvfb-run -a bash "$work/bare.sh" "$game" "$data"
+xvfb-run -a bash "$work/bare.sh" "$game" "$data" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"
