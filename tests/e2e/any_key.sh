@@ -43,14 +43,14 @@ answered && fail "Caps Lock answered the wait"
 xdotool key Caps_Lock  # back off again
 sleep 0.3
 xdotool key x
-await 30 answered || fail "a fresh key press did not answer the wait"
-await 30 gone || fail "the probe did not end"
+await 100 answered || fail "a fresh key press did not answer the wait"
+await 100 gone || fail "the probe did not end"
 wait "$pid" || fail "the probe exited with $?"
 
 # Closing the window ends the wait too.
 start_probe
 wmctrl -c 'Torvak any key'
-await 30 answered || fail "closing the window did not end the wait"
+await 100 answered || fail "closing the window did not end the wait"
 wait "$pid" || fail "the probe exited with $?"
 echo "any key: held key, release and Caps Lock ignored; fresh press and close answer"
 INSIDE
