@@ -137,7 +137,10 @@ struct Parser {
 
   static std::string joined(const std::vector<std::string>& w) {
     std::string text;
-    for (const std::string& word : w) text += (text.empty() ? "" : " ") + word;
+    for (const std::string& word : w) {
+      if (!text.empty()) text.push_back(' ');
+      text.append(word);
+    }
     return text;
   }
 
@@ -173,7 +176,7 @@ struct Parser {
 }  // namespace
 
 Replay parseReplay(const std::string& text, const std::string& fileName) {
-  Parser parser{{fileName}};
+  Parser parser{Reader{fileName}, Replay{}};
   Reader& in = parser.in;
   size_t at = 0;
   while (at < text.size()) {
@@ -215,14 +218,21 @@ std::string replaySeedLine(uint32_t seed) { return "seed " + std::to_string(seed
 
 std::string replayRuleLine(int32_t first, int32_t last, const std::vector<uint8_t>& scanCodes) {
   std::string line = std::to_string(first);
-  if (last != first) line += "-" + std::to_string(last);
-  char separator = ' ';
-  for (uint8_t code : scanCodes) {
-    line += separator;
-    line += code >= 44 && code <= 47 ? std::string(1, "ZXCV"[code - 44]) : std::to_string(code);
-    separator = ',';
+  if (last != first) {
+    line.push_back('-');
+    line.append(std::to_string(last));
   }
-  return line + "\n";
+  for (size_t i = 0; i < scanCodes.size(); ++i) {
+    const uint8_t code = scanCodes[i];
+    line.push_back(i == 0 ? ' ' : ',');
+    if (code >= 44 && code <= 47) {
+      line.push_back("ZXCV"[code - 44]);
+    } else {
+      line.append(std::to_string(code));
+    }
+  }
+  line.push_back('\n');
+  return line;
 }
 
 std::string replayCheckLine(const ReplayCheck& check) {
