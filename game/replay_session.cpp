@@ -16,7 +16,8 @@ void say(const std::string& message) { std::fprintf(stderr, "torvak: %s\n", mess
 
 }  // namespace
 
-int playAndRecord(const std::string& path) {
+int playAndRecord(const LaunchOptions& options) {
+  const std::string& path = options.recordPath;
   std::optional<ReplayRecorder> recorder;
   try {
     recorder.emplace(path);
@@ -24,14 +25,15 @@ int playAndRecord(const std::string& path) {
     say(error.what());
     return 2;
   }
-  const int exitCode = runTorvak(recorder->hooks());
+  const int exitCode = runTorvak(recorder->hooks(), options);
   const std::string writeError = recorder->finish(exitCode);
   if (writeError.empty()) return exitCode;
   say(writeError);
   return exitCode != 0 ? exitCode : 1;
 }
 
-int showReplay(const std::string& path) {
+int showReplay(const LaunchOptions& options) {
+  const std::string& path = options.replayPath;
   std::optional<Replay> replay;
   try {
     replay = loadReplay(path);
@@ -41,7 +43,7 @@ int showReplay(const std::string& path) {
   }
   ReplayPlayer player(*replay);
   player.prepareKit();
-  const int exitCode = runTorvak(player.hooks());
+  const int exitCode = runTorvak(player.hooks(), options);
   kit::SetKeyboardSource(nullptr);
   if (exitCode != 0) return exitCode;
   const std::string difference = player.difference(exitCode);
