@@ -4,8 +4,8 @@
 #include "assets/sound_cache.h"
 #include "effects/effect.h"
 #include "enemies/enemy.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
 namespace {
 

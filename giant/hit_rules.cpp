@@ -2,8 +2,8 @@
 
 #include "effects/effect.h"
 #include "enemies/enemy.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
 namespace {
 
