@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "game/battle_checksum.h"
-#include "game/ending.h"
-#include "game/shared_state.h"
 #include "platform/kit_control.h"
+#include "state/battle_state.h"
 
 void ReplayPlayer::prepareKit() {
   kit::SetRandomSeed(replay.seed);

@@ -7,11 +7,10 @@
 #include <cstring>
 
 #include "game/battle_checksum.h"
-#include "game/ending.h"
 #include "game/input_error.h"
 #include "game/replay_file.h"
-#include "game/shared_state.h"
 #include "platform/kit_control.h"
+#include "state/battle_state.h"
 
 namespace {
 

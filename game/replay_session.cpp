@@ -1,6 +1,7 @@
 #include "game/replay_session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "game/entry.h"
@@ -14,10 +15,18 @@ namespace {
 
 void say(const std::string& message) { std::fprintf(stderr, "torvak: %s\n", message.c_str()); }
 
+// The launchers start the game in its data folder; a relative file name the
+// player gave means one in the folder they started it from.
+std::string fromStartDir(const std::string& path) {
+  const char* startDir = std::getenv("TORVAK_START_DIR");
+  if (path.empty() || path[0] == '/' || !startDir || !*startDir) return path;
+  return std::string(startDir) + "/" + path;
+}
+
 }  // namespace
 
 int playAndRecord(const LaunchOptions& options) {
-  const std::string& path = options.recordPath;
+  const std::string path = fromStartDir(options.recordPath);
   std::optional<ReplayRecorder> recorder;
   try {
     recorder.emplace(path);
@@ -33,7 +42,7 @@ int playAndRecord(const LaunchOptions& options) {
 }
 
 int showReplay(const LaunchOptions& options) {
-  const std::string& path = options.replayPath;
+  const std::string path = fromStartDir(options.replayPath);
   std::optional<Replay> replay;
   try {
     replay = loadReplay(path);

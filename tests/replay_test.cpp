@@ -10,15 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "effects/effect.h"
-#include "enemies/enemy.h"
-#include "game/ending.h"
 #include "game/entry.h"
 #include "game/input_error.h"
 #include "game/key_script.h"
 #include "game/replay_file.h"
 #include "game/replay_recorder.h"
-#include "game/shared_state.h"
 #include "platform/kit_control.h"
 #include "tests/test_support.h"
 
@@ -47,24 +43,12 @@ Output run(const std::string& command, const std::string& dir) {
 
 std::string sim() { return std::string(TORVAK_SIM_PATH) + " --data " + TORVAK_DATA_DIR; }
 
-// Each game in this process starts from the program's first state.
-void resetProgramState() {
-  giantHp = 640;
-  killCount = 0;
-  fadeCounter = 655;
-  std::fill(std::begin(keyState), std::end(keyState), uint8_t{0});
-  enemyList.clear();
-  spawnQueue.clear();
-  effectList.clear();
-}
-
 // Plays a headless game in this process, recorded into path: the key script
 // held, the window closed after closeAfter frames (never when negative).
 // Returns what the recorder reports at the end.
 std::string recordHeadless(const std::string& path, uint32_t seed, const std::string& keyText,
                            int closeAfter) {
   const KeyScript keys = parseKeyScript(keyText, "keys");
-  resetProgramState();
   kit::UseHeadless(true);
   kit::SetRandomSeed(seed);
   int64_t nextFrame = 1;
