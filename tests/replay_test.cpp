@@ -44,10 +44,11 @@ Output run(const std::string& command, const std::string& dir) {
 std::string sim() { return std::string(TORVAK_SIM_PATH) + " --data " + TORVAK_DATA_DIR; }
 
 // Plays a headless game in this process, recorded into path: the key script
-// held, the window closed after closeAfter frames (never when negative).
+// held, the window closed after closeAfter frames, or after epitaph frame
+// closeInEpitaph (never when negative).
 // Returns what the recorder reports at the end.
 std::string recordHeadless(const std::string& path, uint32_t seed, const std::string& keyText,
-                           int closeAfter) {
+                           int closeAfter, int closeInEpitaph = -1) {
   const KeyScript keys = parseKeyScript(keyText, "keys");
   kit::UseHeadless(true);
   kit::SetRandomSeed(seed);
@@ -62,6 +63,11 @@ std::string recordHeadless(const std::string& path, uint32_t seed, const std::st
     presented(frame, sky, giant);
     nextFrame = frame + 1;
     if (frame == closeAfter) kit::CloseWindow();
+  };
+  const auto epitaphPresented = hooks.epitaphFramePresented;
+  hooks.epitaphFramePresented = [&](int frame) {
+    epitaphPresented(frame);
+    if (frame == closeInEpitaph) kit::CloseWindow();
   };
   const auto loopEnded = hooks.loopEnded;
   hooks.loopEnded = [&] {
@@ -263,18 +269,23 @@ TEST_F(ReplayFiles, RecordedGameReplaysFrameForFrame) {
       << sum.errors;
 }
 
-TEST_F(ReplayFiles, WholeGameToTheEpitaphReplays) {
-  const std::string path = dir + "/whole.replay";
-  ASSERT_EQ(recordHeadless(path, 3, "", -1), "");
-  const Replay replay = loadReplay(path);
-  EXPECT_EQ(replay.ending, ReplayEnding::EndedByKey);
-  EXPECT_EQ(replay.outcome.epitaphFrames, 316);
-  const Output out = run(sim() + " --replay " + path + " --log " + dir + "/log.jsonl", dir);
-  EXPECT_EQ(out.status, 0) << out.errors;
-  const std::string log = slurp(dir + "/log.jsonl");
-  EXPECT_NE(log.find("{\"end\":{\"frames\":" + std::to_string(replay.outcome.frames) +
-                     ",\"epitaphFrames\":316,\"exit\":0}}"),
-            std::string::npos);
+TEST_F(ReplayFiles, WholeGamesToTheEpitaphReplay) {
+  for (const int closeInEpitaph : {-1, 100}) {
+    const std::string path = dir + "/whole.replay";
+    ASSERT_EQ(recordHeadless(path, 3, "", -1, closeInEpitaph), "");
+    const Replay replay = loadReplay(path);
+    const int epitaphFrames = closeInEpitaph < 0 ? 316 : closeInEpitaph;
+    EXPECT_EQ(replay.ending,
+              closeInEpitaph < 0 ? ReplayEnding::EndedByKey : ReplayEnding::ClosedInEpitaph);
+    EXPECT_EQ(replay.outcome.epitaphFrames, epitaphFrames);
+    const Output out = run(sim() + " --replay " + path + " --log " + dir + "/log.jsonl", dir);
+    EXPECT_EQ(out.status, 0) << out.errors;
+    const std::string log = slurp(dir + "/log.jsonl");
+    EXPECT_NE(log.find("{\"end\":{\"frames\":" + std::to_string(replay.outcome.frames) +
+                       ",\"epitaphFrames\":" + std::to_string(epitaphFrames) + ",\"exit\":0}}"),
+              std::string::npos)
+        << closeInEpitaph;
+  }
 }
 
 // A write that fails during the game (here the file size limit, as a full
