@@ -21,19 +21,9 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/src DESTINATION ${TORVAK_DATA_DIR})
 configure_file(${CMAKE_SOURCE_DIR}/dist/torvak.in ${CMAKE_BINARY_DIR}/dist/torvak @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/torvak DESTINATION ${TORVAK_LAUNCHER_DIR})
 
-# Menus do not search games/ under every prefix (nor root's PATH under /usr),
-# so the installed entry starts the launcher by its full path.
-install(CODE "
-  set(launcher \"\${CMAKE_INSTALL_PREFIX}/${TORVAK_LAUNCHER_DIR}/torvak\")
-  if(NOT launcher MATCHES \"^[A-Za-z0-9/._+-]+\$\")
-    message(FATAL_ERROR \"the desktop entry cannot name a launcher in \${launcher}\")
-  endif()
-  file(READ \"${CMAKE_SOURCE_DIR}/dist/torvak.desktop\" entry)
-  string(REGEX REPLACE \"\\nExec=torvak\" \"\\nExec=\${launcher}\" entry \"\${entry}\")
-  file(WRITE \"${CMAKE_BINARY_DIR}/dist/${TORVAK_ID}.desktop\" \"\${entry}\")
-  file(INSTALL \"${CMAKE_BINARY_DIR}/dist/${TORVAK_ID}.desktop\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\")
-")
+configure_file(${CMAKE_SOURCE_DIR}/dist/install_desktop_entry.cmake.in
+               ${CMAKE_BINARY_DIR}/dist/install_desktop_entry.cmake @ONLY)
+install(SCRIPT ${CMAKE_BINARY_DIR}/dist/install_desktop_entry.cmake)
 configure_file(${CMAKE_SOURCE_DIR}/dist/torvak.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/dist/${TORVAK_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${TORVAK_ID}.metainfo.xml DESTINATION share/metainfo)
