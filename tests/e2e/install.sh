@@ -41,7 +41,7 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the game started by $* exited with $status"
 INSIDE
-start_from_menu() {  # desktop entry
+start_from_menu() { # desktop entry
   local command
   read -ra command <<<"$(menu_command "$1")"
   [ ${#command[@]} -gt 0 ] || fail "no Exec line in $1"
@@ -69,7 +69,7 @@ start_from_menu "$prefix/share/applications/$id.desktop"
 "$build/torvak-sim" --data "$(realpath "$3")" --frames 3 --shot "3:$work/repo.png"
 cmp -s "$work/installed.png" "$work/repo.png" || fail "the installed assets differ"
 
-chmod 755 "$work"  # apt reads the package as its own user
+chmod 755 "$work" # apt reads the package as its own user
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null 2>&1)
 package=$(ls "$work"/package/torvak_*.deb)
 depends=$(dpkg-deb --field "$package" Depends)
@@ -114,12 +114,14 @@ if dpkg-query -W -f='${Status}' torvak 2>/dev/null | grep -q 'ok installed'; the
   exit 0
 fi
 apt_get() {
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -qq -y -o DPkg::Lock::Timeout=600 "$@"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -y -o DPkg::Lock::Timeout=600 "$@"
 }
 trap 'apt_get purge torvak >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 apt_get install --no-install-recommends "$package" >/dev/null
 start_from_menu /usr/share/applications/$id.desktop
 apt_get purge torvak >/dev/null
-[ ! -e /usr/games/torvak ] && [ ! -e /usr/share/games/torvak ] || fail "the package left files behind"
+if [ -e /usr/games/torvak ] || [ -e /usr/share/games/torvak ]; then
+  fail "the package left files behind"
+fi
 echo "installed in a prefix and by apt, started from the menu's command, closed with 0, removed;"
 echo "lintian, appstreamcli and desktop-file-validate pass; depends on: $depends"
