@@ -17,10 +17,10 @@ bool loopTestPasses() {
 
 }  // namespace
 
-int runTorvak(const RunHooks& hooks) {
+int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
   SetLogFileOutput(0);
   SetWindowTitle("Torvak");
-  ChangeWindowMode(1);
+  ChangeWindowMode(options.fullscreen ? 0 : 1);
   SetScreenMode(640, 240, 16, 60);
   if (InitKit() == -1) return -1;
   if (SetDrawTarget(-2) != 0) return -1;
