@@ -18,8 +18,8 @@ set(TORVAK_SCREENSHOT_URL "https://torvak.invalid/screenshots"
 
 install(TARGETS torvak torvak-sim RUNTIME DESTINATION ${TORVAK_BIN_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/src DESTINATION ${TORVAK_DATA_DIR})
-configure_file(${CMAKE_SOURCE_DIR}/dist/torvak.in ${CMAKE_BINARY_DIR}/dist/torvak @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/torvak DESTINATION ${TORVAK_LAUNCHER_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/dist/torvak.in ${CMAKE_BINARY_DIR}/launcher/torvak @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/torvak DESTINATION ${TORVAK_LAUNCHER_DIR})
 
 configure_file(${CMAKE_SOURCE_DIR}/dist/install_desktop_entry.cmake.in
                ${CMAKE_BINARY_DIR}/dist/install_desktop_entry.cmake @ONLY)
