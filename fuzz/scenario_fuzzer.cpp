@@ -2,9 +2,11 @@
 // scenario (JSON), a NUL byte and a key script; without a NUL it is all
 // scenario. The runner's readers accept or refuse them; an accepted pair is
 // applied to a fresh battle, which then runs up to 200 frames of the frame
-// loop with the keys of the script, and the epitaph screen if the death fade
-// ends the loop. Every frame is written to a state log line, as the runner
-// does, and thrown away.
+// loop with the keys of the script, fewer if the death fade ends it. Every
+// frame is written to a state log line, as the runner does, and thrown away.
+// The epitaph screen is left out: its 300-odd frames would make a run slow,
+// and of the fuzzed state it only prints two numbers (tests/extreme_values_test
+// reaches it with a wrapped frame number).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +17,7 @@
 
 #include "effects/effect.h"
 #include "enemies/enemy.h"
-#include "game/ending.h"
+#include "game/ending.h"  // fadeCounter
 #include "game/frame.h"
 #include "game/screen_dressing.h"
 #include "game/shared_state.h"
@@ -107,10 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keys.fill(int64_t{battle.frameNumber} + 1, keyState);
     runFrame(battle, scenario.spawnSchedule);
     frameLogLine(battle.frameNumber, battle.skyPhase, battle.giant, kit::TakeStartedSounds());
-  }
-  if (fadeCounter == 0) {
-    std::memset(keyState, 0, sizeof keyState);
-    runEpitaphScreen(battle.frameNumber, battle.giant);
   }
   resetProgramState();
   kit::TakeStartedSounds();

@@ -135,6 +135,18 @@ TEST_P(ExtremeValues, RunToTheFrameLimitCleanly) {
   EXPECT_EQ(run.end()["end"]["exit"], 0);
 }
 
+// The frame number wraps to the smallest value on the last frame; the
+// epitaph divides it into days and shows them.
+TEST(WrappedFrameNumber, TheEpitaphShowsItsDays) {
+  const SimRun run =
+      runSim(R"({"frameNumber":2147483646,"giantHp":-1,"fadeCounter":2})", kZHeld, -1);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors, "");
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.end()["end"]["frames"], INT32_MIN);
+  EXPECT_GT(run.end()["end"]["epitaphFrames"], 300);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, ExtremeValues, ::testing::ValuesIn(extremeCases()),
                          [](const auto& info) { return info.param.name; });
 
