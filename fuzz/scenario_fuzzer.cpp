@@ -10,19 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "effects/effect.h"
-#include "enemies/enemy.h"
-#include "game/ending.h"  // fadeCounter
 #include "game/frame.h"
-#include "game/screen_dressing.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "state/battle_state.h"
 #include "tools/sim/key_script.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/sim_error.h"
@@ -65,17 +60,6 @@ void makePathsAbsolute(int* argc, char*** argv) {
   *argv = argumentPointers.data();
 }
 
-void resetProgramState() {
-  giantHp = 640;
-  killCount = 0;
-  fadeCounter = 655;
-  hpBarColor = -1;
-  std::memset(keyState, 0, sizeof keyState);
-  enemyList.clear();
-  spawnQueue.clear();
-  effectList.clear();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -101,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;  // refused, as the runner refuses it
   }
 
-  resetProgramState();
+  resetBattleState();
   kit::SetRandomSeed(kSeed);
   Battle battle = *freshBattle;
   scenario.apply(battle.frameNumber, battle.skyPhase);
@@ -110,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runFrame(battle, scenario.spawnSchedule);
     frameLogLine(battle.frameNumber, battle.skyPhase, battle.giant, kit::TakeStartedSounds());
   }
-  resetProgramState();
+  resetBattleState();
   kit::TakeStartedSounds();
   return 0;
 }
