@@ -52,9 +52,12 @@ bool updateShockWave(Effect& wave) {
   const int32_t radius = 18 * wave.counter;
   for (int32_t ring = 0; ring < 3; ++ring) DrawCircleShape(kClapX, kClapY, radius + ring, 0, 0);
   for (Enemy& enemy : enemyList) {
+    // A record at a far corner of the 32-bit plane is over 2^63 away,
+    // squared: the sum is taken unsigned, where it fits.
     const int64_t dx = enemy.x - int64_t{kClapX};
     const int64_t dy = enemy.y - int64_t{kClapY};
-    if (dx * dx + dy * dy >= int64_t{radius} * radius) continue;
+    const uint64_t distanceSquared = uint64_t(dx * dx) + uint64_t(dy * dy);
+    if (distanceSquared >= uint64_t(int64_t{radius} * radius)) continue;
     switch (enemy.state) {
       case Arrow:
         sendArrowAway(enemy);

@@ -120,6 +120,19 @@ TEST_F(EffectsTest, ShockWaveStrikesOnlyStrictlyInsideItsRing) {
   }
 }
 
+TEST_F(EffectsTest, ShockWaveMissesTheFarCornersOfThePlane) {
+  // Their squared distances pass 2^63.
+  const int32_t corners[][2] = {{INT32_MIN, INT32_MIN},
+                                {INT32_MIN, INT32_MAX},
+                                {INT32_MAX, INT32_MIN},
+                                {INT32_MAX, INT32_MAX}};
+  for (const auto& corner : corners) enemyList.push_back(makeEnemy(Flyer, corner[0], corner[1]));
+  Effect wave(0, ShockWave);
+  for (int update = 1; update <= 7; ++update) wave.update();
+  for (const Enemy& enemy : enemyList) EXPECT_EQ(enemy.state, Flyer) << enemy.x << ", " << enemy.y;
+  EXPECT_EQ(killCount, 0u);
+}
+
 TEST_F(EffectsTest, ShockWaveReactionsByState) {
   const int32_t untouched[] = {Walk, Flung, Shoot, FlyerFall, Summoner, BruteSlash, BruteKnockback};
   for (int32_t state : untouched) enemyList.push_back(makeEnemy(state, 250, 60, 1, 1, 5));

@@ -60,7 +60,9 @@ struct Reader {
   }
 
   void allowOnly(std::initializer_list<const char*> keys) const {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+      // Not a structured binding: clang before 16 cannot capture one.
+      const std::string& key = item.key();
       if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) ==
           keys.end()) {
         fail(key, "unknown field");
