@@ -1,11 +1,13 @@
 // The game's window: SDL renderer with a streaming RGB565 texture of the back
 // buffer, scaled with its aspect kept, in whole steps where the window is big
-// enough, with crisp pixels and black bars. Events, keyboard and pacing.
+// enough, with crisp pixels and black bars. Events, keyboard and gamepads,
+// and pacing.
 #include <SDL.h>
 
 #include <chrono>
 #include <thread>
 
+#include "platform/gamepads.h"
 #include "platform/keymap.h"
 #include "platform/kit_core.h"
 #include "platform/kit_internal.h"
@@ -68,6 +70,7 @@ void redraw() {
 }
 
 void handle(const SDL_Event& event) {
+  handleGamepadEvent(event);
   if (event.type == SDL_QUIT) {
     w.closed = true;
     return;
@@ -126,7 +129,7 @@ bool anythingHeld() {
   for (int scancode = 0; scancode < count; ++scancode) {
     if (state[scancode] && !isModeKey(scancode)) return true;
   }
-  return SDL_GetMouseState(nullptr, nullptr) != 0;
+  return SDL_GetMouseState(nullptr, nullptr) != 0 || gamepadButtonHeld();
 }
 
 void destroy() {
@@ -178,11 +181,13 @@ bool openWindow(const std::string& title, bool windowed) {
   SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.renderer);
   SDL_RenderPresent(w.renderer);
+  openGamepads();
   return true;
 }
 
 void closeWindow() {
   if (!w.window) return;
+  closeGamepads();
   destroy();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -215,6 +220,7 @@ void readWindowKeys(uint8_t keys[256]) {
     const int dik = dikFromScancode(scancode);
     if (state[scancode] && dik) keys[dik] = 1;
   }
+  readGamepadKeys(keys);
 }
 
 bool waitWindowAnyKey() {
@@ -230,7 +236,7 @@ bool waitWindowAnyKey() {
     if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode)) {
       return true;
     }
-    if (event.type == SDL_MOUSEBUTTONDOWN) return true;
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN) return true;
   }
   return false;
 }
