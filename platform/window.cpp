@@ -1,9 +1,10 @@
 // The game's window: SDL renderer with a streaming RGB565 texture of the back
 // buffer, scaled with its aspect kept, in whole steps where the window is big
 // enough, with crisp pixels and black bars. Events, keyboard and gamepads,
-// and pacing.
+// the fullscreen switch, and pacing.
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -34,6 +35,8 @@ struct Window {
   bool hadFocus = false;
   bool ticking = false;
   Clock::time_point nextTick;
+  // Keys of the fullscreen switch, hidden from the key read until let go.
+  std::array<bool, SDL_NUM_SCANCODES> switchKeys{};
 };
 
 Window w;
@@ -69,10 +72,52 @@ void redraw() {
   SDL_RenderPresent(w.renderer);
 }
 
+bool isAlt(SDL_Scancode key) { return key == SDL_SCANCODE_LALT || key == SDL_SCANCODE_RALT; }
+
+// Alt+Enter, as on other desktop programs, and F11, as in browsers.
+bool isFullscreenSwitch(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_F11) return true;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+// Desktop fullscreen keeps the display's mode; the picture is fitted again in
+// whole steps, and leaving gives the window its earlier size back.
+void switchFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(w.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fitPicture();
+  redraw();
+}
+
+// The switch is no key of the game's: its key, and the Alt held with it,
+// stay out of the key read until they are let go.
+void handleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (key.type == SDL_KEYUP) {
+    w.switchKeys[code] = false;
+    return;
+  }
+  if (!isFullscreenSwitch(key)) return;
+  w.switchKeys[code] = true;
+  if (key.keysym.mod & KMOD_ALT) {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    for (const SDL_Scancode alt : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}) {
+      if (state[alt]) w.switchKeys[alt] = true;
+    }
+  }
+  if (!key.repeat) switchFullscreen();
+}
+
 void handle(const SDL_Event& event) {
   handleGamepadEvent(event);
   if (event.type == SDL_QUIT) {
     w.closed = true;
+    return;
+  }
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    handleKey(event.key);
     return;
   }
   if (event.type != SDL_WINDOWEVENT) return;
@@ -101,6 +146,7 @@ void handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       fitPicture();
+      redraw();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       redraw();
@@ -130,6 +176,17 @@ bool anythingHeld() {
     if (state[scancode] && !isModeKey(scancode)) return true;
   }
   return SDL_GetMouseState(nullptr, nullptr) != 0 || gamepadButtonHeld();
+}
+
+// A fresh press that answers "press any key": not a mode key, not the
+// fullscreen switch, nor the Alt that may begin it.
+bool answersAnyKey(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN) {
+    const SDL_Scancode code = event.key.keysym.scancode;
+    return !event.key.repeat && !isModeKey(code) && !isAlt(code) &&
+           !isFullscreenSwitch(event.key);
+  }
+  return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN;
 }
 
 void destroy() {
@@ -217,8 +274,10 @@ void readWindowKeys(uint8_t keys[256]) {
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   for (int scancode = 0; scancode < count; ++scancode) {
+    // A key let go while the window was not looking has no key-up to come.
+    if (!state[scancode]) w.switchKeys[scancode] = false;
     const int dik = dikFromScancode(scancode);
-    if (state[scancode] && dik) keys[dik] = 1;
+    if (state[scancode] && dik && !w.switchKeys[scancode]) keys[dik] = 1;
   }
   readGamepadKeys(keys);
 }
@@ -233,10 +292,7 @@ bool waitWindowAnyKey() {
   while (pumpWindow()) {
     if (!waitEvent(event, std::chrono::milliseconds(50))) continue;
     handle(event);
-    if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode)) {
-      return true;
-    }
-    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN) return true;
+    if (answersAnyKey(event)) return true;
   }
   return false;
 }
