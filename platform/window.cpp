@@ -10,6 +10,7 @@
 
 #include "platform/gamepads.h"
 #include "platform/keymap.h"
+#include "platform/window_icon.h"
 #include "platform/kit_core.h"
 #include "platform/kit_internal.h"
 
@@ -209,6 +210,10 @@ bool displayless() {
 }  // namespace
 
 bool openWindow(const std::string& title, bool windowed) {
+  // The desktop entry's StartupWMClass, whatever the program file is called;
+  // SDL reads it when its video starts, and the player's own setting wins.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", "torvak", 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "torvak", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (displayless()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -221,6 +226,7 @@ bool openWindow(const std::string& title, bool windowed) {
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                               kHeight, flags);
   if (w.window) {
+    setWindowIcon(w.window);
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   }
