@@ -3,8 +3,8 @@
 #include "assets/sound_cache.h"
 #include "game/ending.h"
 #include "game/frame.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
   SetPresentSync(0);
 
   {
+    resetBattleState();  // what a run before this one in the same process left
     Battle battle;
     if (hooks.beforeMusic) hooks.beforeMusic(battle.giant, battle.frameNumber, battle.skyPhase);
     SoundRef musicTrack = acquireSound("src/hisou.ogg");

@@ -2,17 +2,18 @@
 // buffer, scaled with its aspect kept, in whole steps where the window is big
 // enough, with crisp pixels and black bars. Events, keyboard and gamepads,
 // the fullscreen switch, and pacing.
+#include "platform/window.h"
+
 #include <SDL.h>
 
 #include <array>
 #include <chrono>
 #include <thread>
 
+#include "platform/draw.h"
 #include "platform/gamepads.h"
 #include "platform/keymap.h"
 #include "platform/window_icon.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
 
 namespace kit::detail {
 namespace {
