@@ -105,7 +105,38 @@ done
 xdotool key x
 await 100 answered || fail "after the fullscreen switch a key press did not answer the wait"
 wait "$pid" || fail "the probe exited with $?"
+
+# In play the switch is no key either: held long enough for frames to read
+# them, F11 and Alt+Enter switch the window, but the key read never shows
+# F11 (87) or Enter (28), while a plain Enter and Z show.
+: >"$work/probe.log"
+SDL_AUDIODRIVER=dummy "$probe" --read-keys >"$work/probe.log" 2>&1 &
+pid=$!
+await 100 grep -q 'reading keys' "$work/probe.log" || fail "the probe never read keys"
+xdotool search --sync --name 'Torvak any key' windowactivate --sync >/dev/null 2>&1 || true
+sleep 0.3
+hold() {  # keys..., held for a third of a second
+  local key
+  for key in "$@"; do xdotool keydown "$key"; done
+  sleep 0.3
+  for key in "$@"; do xdotool keyup "$key"; done
+}
+hold F11
+await 50 sized 1600x900 || fail "F11 in play did not switch to fullscreen"
+hold alt Return
+await 50 sized 640x240 || fail "Alt+Enter in play did not switch back"
+hold Return
+hold z
+await 100 waiting || fail "the probe did not see Z pressed and let go"
+grep -q '^keys: 28$' "$work/probe.log" || fail "a plain Enter never showed in the key read"
+if grep -Eq '^keys:.* (87|28)( |$)' <<<"$(sed '/^keys: 28$/,$d' "$work/probe.log")"; then
+  fail "the switch showed in the key read: $(grep '^keys' "$work/probe.log" | tr '\n' '|')"
+fi
+xdotool key x
+await 100 answered || fail "the probe's wait was not answered"
+wait "$pid" || fail "the probe exited with $?"
 echo "any key: held key, release and Caps Lock ignored; fresh press and close answer;"
-echo "Alt+Enter and F11 switch to fullscreen (crisp, doubled, centred) and back, unanswered"
+echo "Alt+Enter and F11 switch to fullscreen (crisp, doubled, centred) and back, unanswered,"
+echo "and stay out of the key read"
 INSIDE
 xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$probe" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"
