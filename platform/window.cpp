@@ -211,10 +211,11 @@ bool displayless() {
 }  // namespace
 
 bool openWindow(const std::string& title, bool windowed) {
-  // The desktop entry's StartupWMClass, whatever the program file is called;
-  // SDL reads it when its video starts, and the player's own setting wins.
+  // The desktop entry's StartupWMClass under X11, whatever the program file
+  // is called, and its file name under Wayland; SDL reads them when its video
+  // starts, and the player's own settings win.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "torvak", 0);
-  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "torvak", 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", TORVAK_DESKTOP_ID, 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (displayless()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
