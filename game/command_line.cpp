@@ -18,8 +18,8 @@ class HelpFormatter : public CLI::Formatter {
            "Alt+Enter or F11 switches between the window and fullscreen.\n";
   }
   std::string make_option_name(const CLI::Option* option, bool positional) const override {
-    return CLI::detail::find_and_replace(CLI::Formatter::make_option_name(option, positional),
-                                         ",", ", ");
+    return CLI::detail::find_and_replace(CLI::Formatter::make_option_name(option, positional), ",",
+                                         ", ");
   }
 };
 

@@ -185,8 +185,7 @@ bool anythingHeld() {
 bool answersAnyKey(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN) {
     const SDL_Scancode code = event.key.keysym.scancode;
-    return !event.key.repeat && !isModeKey(code) && !isAlt(code) &&
-           !isFullscreenSwitch(event.key);
+    return !event.key.repeat && !isModeKey(code) && !isAlt(code) && !isFullscreenSwitch(event.key);
   }
   return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN;
 }

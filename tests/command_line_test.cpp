@@ -21,8 +21,8 @@ Parsed parse(std::vector<const char*> args) {
   args.insert(args.begin(), "torvak");
   Parsed parsed;
   std::ostringstream out, err;
-  parsed.status = parseCommandLine(static_cast<int>(args.size()), args.data(), parsed.options,
-                                   out, err);
+  parsed.status =
+      parseCommandLine(static_cast<int>(args.size()), args.data(), parsed.options, out, err);
   parsed.out = out.str();
   parsed.err = err.str();
   return parsed;
@@ -60,8 +60,8 @@ TEST(CommandLineTest, HelpAndVersionPrintAndStopWithZero) {
 
 TEST(CommandLineTest, MistakesStopWithTheUsageAndTwo) {
   const std::vector<std::vector<const char*>> mistakes = {
-      {"--fulscreen"}, {"-x"}, {"stray"}, {"--fullscreen", "stray"}, {"--fullscreen=maybe"},
-      {"--version=3"},
+      {"--fulscreen"},        {"-x"},          {"stray"}, {"--fullscreen", "stray"},
+      {"--fullscreen=maybe"}, {"--version=3"},
   };
   for (const auto& args : mistakes) {
     const Parsed parsed = parse(args);

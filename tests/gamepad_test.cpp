@@ -221,11 +221,11 @@ TEST_F(GamepadTest, AnyKeyWaitsForEveryButtonLetGoThenAFreshPress) {
   EXPECT_EQ(down(readKeys()), (std::vector<int>{kZ, kX}));
   timeline.updates = 0;
   timeline.changes = {
-      {40, {&scripted.joystick, SDL_CONTROLLER_BUTTON_A, false}},    // B still held
+      {40, {&scripted.joystick, SDL_CONTROLLER_BUTTON_A, false}},     // B still held
       {80, {&scripted.joystick, SDL_CONTROLLER_BUTTON_START, true}},  // pressed while B is
       {120, {&other.joystick, SDL_CONTROLLER_BUTTON_B, false}},
       {160, {&scripted.joystick, SDL_CONTROLLER_BUTTON_START, false}},  // all let go
-      {200, {&other.joystick, SDL_CONTROLLER_BUTTON_DPAD_UP, true}},  // the fresh press
+      {200, {&other.joystick, SDL_CONTROLLER_BUTTON_DPAD_UP, true}},    // the fresh press
   };
   timeline.closeAt = 1000;
   EXPECT_EQ(WaitForAnyKey(), 0) << "the fresh press did not answer";
