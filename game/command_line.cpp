@@ -61,8 +61,19 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, LaunchOpt
       ->disable_flag_override();
   // Further options go here, each filling a field of LaunchOptions.
   app.add_flag("--fullscreen", options.fullscreen, "start in fullscreen instead of a window");
+  const CLI::Validator fileName(
+      [](const std::string& name) { return name.empty() ? "the file name is empty" : ""; }, "");
+  app.add_option("--record", options.recordPath, "play as usual and record the game into FILE")
+      ->check(fileName)
+      ->type_name("FILE");
+  app.add_option("--replay", options.replayPath, "show the game recorded in FILE")
+      ->check(fileName)
+      ->type_name("FILE");
   try {
     app.parse(argc, argv);
+    if (app.count("--record") && app.count("--replay")) {
+      throw CLI::ExcludesError("--record", "--replay");
+    }
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;

@@ -58,6 +58,21 @@ TEST(CommandLineTest, HelpAndVersionPrintAndStopWithZero) {
   EXPECT_EQ(parse({"--help", "--fullscreen"}).status, 0);
 }
 
+TEST(CommandLineTest, RecordAndReplayTakeAFile) {
+  const Parsed record = parse({"--record", "best.replay"});
+  EXPECT_FALSE(record.status);
+  EXPECT_EQ(record.options.recordPath, "best.replay");
+  EXPECT_EQ(record.options.replayPath, "");
+  const Parsed replay = parse({"--replay=best.replay", "--fullscreen"});
+  EXPECT_FALSE(replay.status);
+  EXPECT_EQ(replay.options.replayPath, "best.replay");
+  EXPECT_TRUE(replay.options.fullscreen);
+  for (const auto& args : std::vector<std::vector<const char*>>{
+           {"--record"}, {"--replay", ""}, {"--record", "a", "--replay", "b"}}) {
+    EXPECT_EQ(parse(args).status, 2) << args.size();
+  }
+}
+
 TEST(CommandLineTest, MistakesStopWithTheUsageAndTwo) {
   const std::vector<std::vector<const char*>> mistakes = {
       {"--fulscreen"},        {"-x"},          {"stray"}, {"--fullscreen", "stray"},

@@ -69,6 +69,12 @@ start_from_menu "$prefix/share/applications/$id.desktop"
 "$build/torvak-sim" --data "$(realpath "$3")" --frames 3 --shot "3:$work/repo.png"
 cmp -s "$work/installed.png" "$work/repo.png" || fail "the installed assets differ"
 
+# A file name given to the launcher is the caller's, not the data folder's.
+status=0
+(cd "$work" && "$prefix/games/torvak" --replay missing.replay 2>"$work/replay.err") || status=$?
+[ "$status" -eq 2 ] && grep -q "^torvak: $work/missing.replay: cannot read" "$work/replay.err" ||
+  fail "the launcher's replay file: exit $status, $(cat "$work/replay.err")"
+
 chmod 755 "$work" # apt reads the package as its own user
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null 2>&1)
 package=$(ls "$work"/package/torvak_*.deb)
