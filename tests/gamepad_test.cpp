@@ -17,7 +17,7 @@
 #include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "tests/test_support.h"
-#include "tools/sim/key_script.h"
+#include "game/key_script.h"
 
 namespace {
 
