@@ -39,6 +39,9 @@ struct Window {
   Clock::time_point nextTick;
   // Keys of the fullscreen switch, hidden from the key read until let go.
   std::array<bool, SDL_NUM_SCANCODES> switchKeys{};
+  // A press that would answer "press any key" was handled, by whichever
+  // loop took it from the queue.
+  bool pressed = false;
 };
 
 Window w;
@@ -112,8 +115,19 @@ void handleKey(const SDL_KeyboardEvent& key) {
   if (!key.repeat) switchFullscreen();
 }
 
+// A fresh press that answers "press any key": not a mode key, not the
+// fullscreen switch, nor the Alt that may begin it.
+bool answersAnyKey(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN) {
+    const SDL_Scancode code = event.key.keysym.scancode;
+    return !event.key.repeat && !isModeKey(code) && !isAlt(code) && !isFullscreenSwitch(event.key);
+  }
+  return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN;
+}
+
 void handle(const SDL_Event& event) {
   handleGamepadEvent(event);
+  if (answersAnyKey(event)) w.pressed = true;
   if (event.type == SDL_QUIT) {
     w.closed = true;
     return;
@@ -178,16 +192,6 @@ bool anythingHeld() {
     if (state[scancode] && !isModeKey(scancode)) return true;
   }
   return SDL_GetMouseState(nullptr, nullptr) != 0 || gamepadButtonHeld();
-}
-
-// A fresh press that answers "press any key": not a mode key, not the
-// fullscreen switch, nor the Alt that may begin it.
-bool answersAnyKey(const SDL_Event& event) {
-  if (event.type == SDL_KEYDOWN) {
-    const SDL_Scancode code = event.key.keysym.scancode;
-    return !event.key.repeat && !isModeKey(code) && !isAlt(code) && !isFullscreenSwitch(event.key);
-  }
-  return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN;
 }
 
 void destroy() {
@@ -296,10 +300,11 @@ bool waitWindowAnyKey() {
   while (pumpWindow() && anythingHeld()) {
     if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
   }
+  // Only a press after everything was let go counts.
+  w.pressed = false;
   while (pumpWindow()) {
-    if (!waitEvent(event, std::chrono::milliseconds(50))) continue;
-    handle(event);
-    if (answersAnyKey(event)) return true;
+    if (w.pressed) return true;
+    if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
   }
   return false;
 }
