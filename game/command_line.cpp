@@ -13,7 +13,9 @@ class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
     return std::string(kUsage) + "\nA giant's last stand, a small arcade game.\n" +
-           make_groups(app, mode) + "\nKeys: Z, X, C and V are the four attacks.\n";
+           make_groups(app, mode) +
+           "\nKeys: Z, X, C and V are the four attacks; on a gamepad A, B, X and Y.\n"
+           "Alt+Enter or F11 switches between the window and fullscreen.\n";
   }
   std::string make_option_name(const CLI::Option* option, bool positional) const override {
     return CLI::detail::find_and_replace(CLI::Formatter::make_option_name(option, positional), ",",

@@ -1,15 +1,19 @@
 // The game's window: SDL renderer with a streaming RGB565 texture of the back
 // buffer, scaled with its aspect kept, in whole steps where the window is big
-// enough, with crisp pixels and black bars. Events, keyboard and pacing.
+// enough, with crisp pixels and black bars. Events, keyboard and gamepads,
+// the fullscreen switch, and pacing.
 #include "platform/window.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
 #include "platform/draw.h"
+#include "platform/gamepads.h"
 #include "platform/keymap.h"
+#include "platform/window_icon.h"
 
 namespace kit::detail {
 namespace {
@@ -33,6 +37,11 @@ struct Window {
   bool hadFocus = false;
   bool ticking = false;
   Clock::time_point nextTick;
+  // Keys of the fullscreen switch, hidden from the key read until let go.
+  std::array<bool, SDL_NUM_SCANCODES> switchKeys{};
+  // A press that would answer "press any key" was handled, by whichever
+  // loop took it from the queue.
+  bool pressed = false;
 };
 
 Window w;
@@ -68,9 +77,63 @@ void redraw() {
   SDL_RenderPresent(w.renderer);
 }
 
+bool isAlt(SDL_Scancode key) { return key == SDL_SCANCODE_LALT || key == SDL_SCANCODE_RALT; }
+
+// Alt+Enter, as on other desktop programs, and F11, as in browsers.
+bool isFullscreenSwitch(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_F11) return true;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+// Desktop fullscreen keeps the display's mode; the picture is fitted again in
+// whole steps, and leaving gives the window its earlier size back.
+void switchFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(w.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fitPicture();
+  redraw();
+}
+
+// The switch is no key of the game's: its key, and the Alt held with it,
+// stay out of the key read until they are let go.
+void handleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (key.type == SDL_KEYUP) {
+    w.switchKeys[code] = false;
+    return;
+  }
+  if (!isFullscreenSwitch(key)) return;
+  w.switchKeys[code] = true;
+  if (key.keysym.mod & KMOD_ALT) {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    for (const SDL_Scancode alt : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}) {
+      if (state[alt]) w.switchKeys[alt] = true;
+    }
+  }
+  if (!key.repeat) switchFullscreen();
+}
+
+// A fresh press that answers "press any key": not a mode key, not the
+// fullscreen switch, nor the Alt that may begin it.
+bool answersAnyKey(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN) {
+    const SDL_Scancode code = event.key.keysym.scancode;
+    return !event.key.repeat && !isModeKey(code) && !isAlt(code) && !isFullscreenSwitch(event.key);
+  }
+  return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN;
+}
+
 void handle(const SDL_Event& event) {
+  handleGamepadEvent(event);
+  if (answersAnyKey(event)) w.pressed = true;
   if (event.type == SDL_QUIT) {
     w.closed = true;
+    return;
+  }
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    handleKey(event.key);
     return;
   }
   if (event.type != SDL_WINDOWEVENT) return;
@@ -99,6 +162,7 @@ void handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       fitPicture();
+      redraw();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       redraw();
@@ -127,7 +191,7 @@ bool anythingHeld() {
   for (int scancode = 0; scancode < count; ++scancode) {
     if (state[scancode] && !isModeKey(scancode)) return true;
   }
-  return SDL_GetMouseState(nullptr, nullptr) != 0;
+  return SDL_GetMouseState(nullptr, nullptr) != 0 || gamepadButtonHeld();
 }
 
 void destroy() {
@@ -150,6 +214,11 @@ bool displayless() {
 }  // namespace
 
 bool openWindow(const std::string& title, bool windowed) {
+  // The desktop entry's StartupWMClass under X11, whatever the program file
+  // is called, and its file name under Wayland; SDL reads them when its video
+  // starts, and the player's own settings win.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", "torvak", 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", TORVAK_DESKTOP_ID, 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (displayless()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -162,6 +231,7 @@ bool openWindow(const std::string& title, bool windowed) {
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                               kHeight, flags);
   if (w.window) {
+    setWindowIcon(w.window);
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   }
@@ -179,11 +249,13 @@ bool openWindow(const std::string& title, bool windowed) {
   SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.renderer);
   SDL_RenderPresent(w.renderer);
+  openGamepads();
   return true;
 }
 
 void closeWindow() {
   if (!w.window) return;
+  closeGamepads();
   destroy();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -213,9 +285,12 @@ void readWindowKeys(uint8_t keys[256]) {
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   for (int scancode = 0; scancode < count; ++scancode) {
+    // A key let go while the window was not looking has no key-up to come.
+    if (!state[scancode]) w.switchKeys[scancode] = false;
     const int dik = dikFromScancode(scancode);
-    if (state[scancode] && dik) keys[dik] = 1;
+    if (state[scancode] && dik && !w.switchKeys[scancode]) keys[dik] = 1;
   }
+  readGamepadKeys(keys);
 }
 
 bool waitWindowAnyKey() {
@@ -225,13 +300,11 @@ bool waitWindowAnyKey() {
   while (pumpWindow() && anythingHeld()) {
     if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
   }
+  // Only a press after everything was let go counts.
+  w.pressed = false;
   while (pumpWindow()) {
-    if (!waitEvent(event, std::chrono::milliseconds(50))) continue;
-    handle(event);
-    if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode)) {
-      return true;
-    }
-    if (event.type == SDL_MOUSEBUTTONDOWN) return true;
+    if (w.pressed) return true;
+    if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
   }
   return false;
 }

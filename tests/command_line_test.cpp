@@ -46,7 +46,7 @@ TEST(CommandLineTest, HelpAndVersionPrintAndStopWithZero) {
     const Parsed parsed = parse({flag});
     EXPECT_EQ(parsed.status, 0) << flag;
     EXPECT_EQ(parsed.out.rfind("Usage: torvak [OPTION]...\n", 0), 0u) << parsed.out;
-    for (const char* word : {"--fullscreen", "--version", "--help"}) {
+    for (const char* word : {"--fullscreen", "--version", "--help", "gamepad", "Alt+Enter"}) {
       EXPECT_NE(parsed.out.find(word), std::string::npos) << word << " in\n" << parsed.out;
     }
     EXPECT_EQ(parsed.err, "");

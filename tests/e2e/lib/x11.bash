@@ -43,3 +43,19 @@ start_window_manager() {
   fi
   rm -f "$log"
 }
+
+# The colour of the pixel at ($2, $3) of an xwd screenshot $1 of a 24-bit
+# display, as "r,g,b".
+xwd_pixel() {
+  local file=$1 x=$2 y=$3 header
+  header=($(od -An -tu4 --endian=big -N 100 "$file"))
+  # header size, ..., byte order [7], ..., bytes per line [12], ..., colours [19]
+  local offset=$((header[0] + header[19] * 12 + y * header[12] + x * 4))
+  local bytes
+  bytes=($(od -An -tu1 -j "$offset" -N 4 "$file"))
+  if [ "${header[7]}" -eq 0 ]; then  # least significant byte first: b, g, r
+    echo "${bytes[2]},${bytes[1]},${bytes[0]}"
+  else
+    echo "${bytes[1]},${bytes[2]},${bytes[3]}"
+  fi
+}
