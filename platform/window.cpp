@@ -148,6 +148,8 @@ bool displayless() {
 
 }  // namespace
 
+std::optional<uint32_t> windowSeed() { return std::nullopt; }
+
 bool openWindow(const std::string& title, bool windowed) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (displayless()) {

@@ -1,0 +1,38 @@
+# The browser build, configured by tools/build-web with emscripten: the game
+# alone, on the libraries that script builds from Debian's sources.
+#   TORVAK_WEB_PREFIXES  their install folders (include/, lib/)
+#   TORVAK_WEB_BOOST     a folder holding the host's boost/ headers
+#   TORVAK_WEB_FONT      the font file the page brings along
+set(TORVAK_WEB_PREFIXES "" CACHE STRING "Install folders of the libraries built for the browser")
+set(TORVAK_WEB_BOOST "" CACHE PATH "Folder that holds boost/")
+set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FILEPATH
+    "Font bundled with the page")
+
+file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
+list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
+  assets/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
+
+add_executable(torvak ${KIT_SOURCES} ${GAME_SOURCES})
+target_include_directories(torvak PRIVATE ${CMAKE_SOURCE_DIR} ${TORVAK_WEB_BOOST})
+foreach(prefix IN LISTS TORVAK_WEB_PREFIXES)
+  target_include_directories(torvak PRIVATE ${prefix}/include)
+  if(EXISTS ${prefix}/include/SDL2/SDL.h)
+    target_include_directories(torvak PRIVATE ${prefix}/include/SDL2)
+  endif()
+  target_link_directories(torvak PRIVATE ${prefix}/lib)
+endforeach()
+target_link_libraries(torvak PRIVATE SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16 z)
+
+# The loop keeps its shape: the kit sleeps at each present and in the waits,
+# and Asyncify hands the browser control meanwhile.
+set(web_link_options
+  -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src"
+  "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")
+target_link_options(torvak PRIVATE ${web_link_options})
+set_target_properties(torvak PROPERTIES SUFFIX ".js")
+# The packed data is made at link time: new assets mean a new link.
+file(GLOB web_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/src/*)
+set_property(TARGET torvak APPEND PROPERTY LINK_DEPENDS ${web_data} ${TORVAK_WEB_FONT})
