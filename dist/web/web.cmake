@@ -13,21 +13,28 @@ list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
   assets/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
 
-add_executable(torvak ${KIT_SOURCES} ${GAME_SOURCES})
-target_include_directories(torvak PRIVATE ${CMAKE_SOURCE_DIR} ${TORVAK_WEB_BOOST})
+# Only the kit sees the libraries.
+add_library(torvak_kit STATIC ${KIT_SOURCES})
+target_include_directories(torvak_kit PUBLIC ${CMAKE_SOURCE_DIR})
 foreach(prefix IN LISTS TORVAK_WEB_PREFIXES)
-  target_include_directories(torvak PRIVATE ${prefix}/include)
+  target_include_directories(torvak_kit PRIVATE ${prefix}/include)
   if(EXISTS ${prefix}/include/SDL2/SDL.h)
-    target_include_directories(torvak PRIVATE ${prefix}/include/SDL2)
+    target_include_directories(torvak_kit PRIVATE ${prefix}/include/SDL2)
   endif()
-  target_link_directories(torvak PRIVATE ${prefix}/lib)
+  target_link_directories(torvak_kit PUBLIC ${prefix}/lib)
 endforeach()
-target_link_libraries(torvak PRIVATE SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16 z)
+target_link_libraries(torvak_kit PUBLIC SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16 z)
+
+add_executable(torvak ${GAME_SOURCES})
+target_include_directories(torvak PRIVATE ${TORVAK_WEB_BOOST})
+target_link_libraries(torvak PRIVATE torvak_kit)
 
 # The loop keeps its shape: the kit sleeps at each present and in the waits,
 # and Asyncify hands the browser control meanwhile.
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src"
   "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")
@@ -35,4 +42,5 @@ target_link_options(torvak PRIVATE ${web_link_options})
 set_target_properties(torvak PROPERTIES SUFFIX ".js")
 # The packed data is made at link time: new assets mean a new link.
 file(GLOB web_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/src/*)
-set_property(TARGET torvak APPEND PROPERTY LINK_DEPENDS ${web_data} ${TORVAK_WEB_FONT})
+set_property(TARGET torvak APPEND PROPERTY LINK_DEPENDS ${web_data} ${TORVAK_WEB_FONT}
+  ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js)
