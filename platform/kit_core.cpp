@@ -88,8 +88,7 @@ int InitKit() {
   } else {
     if (!detail::openWindow(detail::settings.title, detail::settings.windowed)) return -1;
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-    detail::generator.seed(
-        detail::windowSeed().value_or(static_cast<uint32_t>(now ^ (now >> 32))));
+    detail::generator.seed(detail::windowSeed().value_or(static_cast<uint32_t>(now ^ (now >> 32))));
   }
   detail::resetDrawing();
   detail::running = true;

@@ -23,6 +23,9 @@
 namespace kit::detail {
 namespace {
 
+// The JavaScript below is not C++ to format.
+// clang-format off
+
 // Sleeps until the page's next animation frame that is due for a game frame:
 // displays faster than 60 Hz skip frames, and a page that fell far behind (a
 // hidden tab) starts counting afresh.
@@ -57,6 +60,8 @@ EM_JS(void, announceEnd, (), {
   if (typeof Module['torvakEnded'] === 'function') Module['torvakEnded']();
 });
 
+// clang-format on
+
 constexpr int kPollMs = 10;
 
 struct Window {
@@ -84,8 +89,8 @@ void show() {
   SDL_LockSurface(w.surface);
   const uint16_t* from = backPixels();
   for (int y = 0; y < kHeight; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(w.surface->pixels) +
-                                          y * w.surface->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(w.surface->pixels) + y * w.surface->pitch);
     for (int x = 0; x < kWidth; ++x) row[x] = w.colours[*from++];
   }
   SDL_UnlockSurface(w.surface);

@@ -158,7 +158,7 @@ async function main() {
     {
       const { page, errors } = await open(browser, url);
       await until(page, () => window.Module && Module.torvakFrame >= 30);
-      const size = await page.evaluate(() => [canvas.width, canvas.height]);
+      const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
       check(size[0] === width && size[1] === height, `canvas backing is 640 x 240 (${size})`);
       const before = await canvasRgb(page);
       const frameBefore = await frameOf(page);
