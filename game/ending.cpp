@@ -1,11 +1,9 @@
 #include "game/ending.h"
 
 #include "assets/image_cache.h"
-#include "game/shared_state.h"
 #include "giant/giant.h"
 #include "platform/kit.h"
-
-int32_t fadeCounter = 655;
+#include "state/battle_state.h"
 
 void updateDeathFade() {
   if (giantHp < 0) fadeCounter -= 1;

@@ -6,8 +6,6 @@
 
 struct Giant;
 
-extern int32_t fadeCounter;  // frames left of the death fade; the loop ends at 0
-
 void updateDeathFade();
 
 // Shows the epitaph and waits for a key. onPresented, if given, hears the

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/command_line.h"
+
 struct Giant;
 
 // Ways for the headless runner to watch and prepare a run; the game leaves
@@ -22,4 +24,4 @@ struct RunHooks {
 };
 
 // Runs the whole game; returns the exit code: -1 when the kit cannot start.
-int runTorvak(const RunHooks& hooks = {});
+int runTorvak(const RunHooks& hooks = {}, const LaunchOptions& options = {});

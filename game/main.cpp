@@ -1,3 +1,12 @@
+#include <iostream>
+
+#include "game/command_line.h"
 #include "game/entry.h"
 
-int main() { return runTorvak(); }
+int main(int argc, char** argv) {
+  LaunchOptions options;
+  if (const auto status = parseCommandLine(argc, argv, options, std::cout, std::cerr)) {
+    return *status;
+  }
+  return runTorvak({}, options);
+}

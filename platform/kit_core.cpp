@@ -1,5 +1,7 @@
 // The kit's life cycle and settings, the random generator, and the per-frame
 // operations, which go to the window or, headless, to the runner's controls.
+#include "platform/kit_core.h"
+
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -7,10 +9,13 @@
 #include <random>
 #include <string>
 
+#include "platform/draw.h"
+#include "platform/images.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "platform/window.h"
 
 namespace kit::detail {
 namespace {
@@ -91,6 +96,7 @@ int InitKit() {
     detail::generator.seed(detail::windowSeed().value_or(static_cast<uint32_t>(now ^ (now >> 32))));
   }
   detail::resetDrawing();
+  detail::resetColourKey();
   detail::running = true;
   detail::openAudio(detail::headless);
   return 0;

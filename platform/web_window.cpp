@@ -10,15 +10,16 @@
 //   torvakFrame     frames presented so far
 //   torvakStopped   true once the game stands still at torvakStopAt
 //   torvakEnded()   called when the game has ended (its last frame stays)
+#include "platform/window.h"
+
 #include <SDL.h>
 #include <emscripten.h>
 
 #include <array>
 #include <optional>
 
+#include "platform/draw.h"
 #include "platform/keymap.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
 
 namespace kit::detail {
 namespace {

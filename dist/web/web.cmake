@@ -1,17 +1,18 @@
 # The browser build, configured by tools/build-web with emscripten: the game
 # alone, on the libraries that script builds from Debian's sources.
 #   TORVAK_WEB_PREFIXES  their install folders (include/, lib/)
-#   TORVAK_WEB_BOOST     a folder holding the host's boost/ headers
+#   TORVAK_WEB_HEADERS   a folder holding the host's header-only libraries
+#                        (boost/, CLI/)
 #   TORVAK_WEB_FONT      the font file the page brings along
 set(TORVAK_WEB_PREFIXES "" CACHE STRING "Install folders of the libraries built for the browser")
-set(TORVAK_WEB_BOOST "" CACHE PATH "Folder that holds boost/")
+set(TORVAK_WEB_HEADERS "" CACHE PATH "Folder that holds boost/ and CLI/")
 set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FILEPATH
     "Font bundled with the page")
 
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  assets/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
+  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
 
 # Only the kit sees the libraries.
 add_library(torvak_kit STATIC ${KIT_SOURCES})
@@ -26,7 +27,9 @@ endforeach()
 target_link_libraries(torvak_kit PUBLIC SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16 z)
 
 add_executable(torvak ${GAME_SOURCES})
-target_include_directories(torvak PRIVATE ${TORVAK_WEB_BOOST})
+target_include_directories(torvak PRIVATE ${TORVAK_WEB_HEADERS})
+set_source_files_properties(game/command_line.cpp PROPERTIES
+  COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(torvak PRIVATE torvak_kit)
 
 # The loop keeps its shape: the kit sleeps at each present and in the waits,

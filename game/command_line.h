@@ -1,0 +1,17 @@
+// The program's command line, in the manner of GNU programs.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+
+// What the player asked for when starting the game; the defaults are a plain
+// start.
+struct LaunchOptions {
+  bool fullscreen = false;
+};
+
+// Reads the arguments into options. Returns the exit status when the program
+// should stop here instead of playing: 0 after --help or --version, 2 after a
+// mistake (told on err, with the usage). Touches no display.
+std::optional<int> parseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
+                                    std::ostream& out, std::ostream& err);
