@@ -354,7 +354,12 @@ std::optional<Pcm> decodeOggInParts(const Bytes& bytes, int parts) {
 }
 
 std::optional<Pcm> decodeSoundBytes(const Bytes& bytes) {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads.
+  if (startsWith(bytes, "OggS")) return decodeOggInParts(bytes, 1);
+#else
   if (startsWith(bytes, "OggS")) return decodeOggInParts(bytes, 2);
+#endif
   const bool frameSync = bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
   if (startsWith(bytes, "ID3") || frameSync) return decodeMp3(bytes);
   return std::nullopt;

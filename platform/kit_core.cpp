@@ -98,7 +98,7 @@ int InitKit() {
     if (!detail::openWindow(detail::settings.title, detail::settings.windowed)) return -1;
     if (!detail::seedGiven) {
       const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-      detail::seed = static_cast<uint32_t>(now ^ (now >> 32));
+      detail::seed = detail::windowSeed().value_or(static_cast<uint32_t>(now ^ (now >> 32)));
     }
     detail::generator.seed(detail::seed);
   }

@@ -68,6 +68,9 @@ void fillDevice(void*, Uint8* stream, int length) {
 
 // ALSA prints its failures to standard error, for instance when the machine
 // has no sound card; the game reports nothing, so its messages are dropped.
+#ifdef __EMSCRIPTEN__
+void silenceAlsa() {}  // the browser's audio has no ALSA
+#else
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void silenceAlsa() {
   static const bool done = [] {
@@ -81,6 +84,7 @@ void silenceAlsa() {
   }();
   (void)done;
 }
+#endif
 
 // Without a device the game runs silently.
 void openDevice(Audio& a) {

@@ -6,7 +6,9 @@
 #include "platform/text.h"
 
 #include <SDL2/SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -23,7 +25,9 @@
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 constexpr const char* kFontPattern = "monospace:lang=ja";
+#endif
 constexpr int kLargestPointSize = 16;
 constexpr int kSmallestPointSize = 8;
 constexpr int kHalfWidth = 8;
@@ -68,6 +72,10 @@ struct TextState {
 
 TextState text;
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the page's data brings the font along.
+constexpr const char* kBundledFont = "/font/ipag.ttf";
+#else
 FontFile findFontThroughFontconfig() {
   FontFile found;
   FcConfig* config = FcInitLoadConfigAndFonts();
@@ -92,13 +100,18 @@ FontFile findFontThroughFontconfig() {
   FcConfigDestroy(config);
   return found;
 }
+#endif
 
 // TORVAK_FONT, when set, names the font file instead (empty: no font).
 FontFile defaultFontFile() {
   if (const char* overridePath = std::getenv("TORVAK_FONT")) return {overridePath, 0};
+#ifdef __EMSCRIPTEN__
+  return {kBundledFont, 0};
+#else
   // The fonts do not change while the program runs; ask fontconfig once.
   static const FontFile found = findFontThroughFontconfig();
   return found;
+#endif
 }
 
 // The largest size up to 16 whose half-width characters are at most 8 pixels

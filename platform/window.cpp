@@ -213,6 +213,8 @@ bool displayless() {
 
 }  // namespace
 
+std::optional<uint32_t> windowSeed() { return std::nullopt; }
+
 bool openWindow(const std::string& title, bool windowed) {
   // The desktop entry's StartupWMClass under X11, whatever the program file
   // is called, and its file name under Wayland; SDL reads them when its video

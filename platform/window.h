@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kit::detail {
@@ -14,5 +15,8 @@ void presentWindow();  // shows the back buffer, paced to the display
 bool pumpWindow();     // handles events, blocks while inactive; false once closed
 void readWindowKeys(uint8_t keys[256]);
 bool waitWindowAnyKey();  // false when the window closed meanwhile
+// A seed the window was given (the browser page's, for tests); else the
+// game seeds from the clock.
+std::optional<uint32_t> windowSeed();
 
 }  // namespace kit::detail

@@ -1,0 +1,49 @@
+# The browser build, configured by tools/build-web with emscripten: the game
+# alone, on the libraries that script builds from Debian's sources.
+#   TORVAK_WEB_PREFIXES  their install folders (include/, lib/)
+#   TORVAK_WEB_HEADERS   a folder holding the host's header-only libraries
+#                        (boost/, CLI/)
+#   TORVAK_WEB_FONT      the font file the page brings along
+set(TORVAK_WEB_PREFIXES "" CACHE STRING "Install folders of the libraries built for the browser")
+set(TORVAK_WEB_HEADERS "" CACHE PATH "Folder that holds boost/ and CLI/")
+set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FILEPATH
+    "Font bundled with the page")
+
+file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
+list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
+  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
+
+# Only the kit sees the libraries.
+add_library(torvak_kit STATIC ${KIT_SOURCES})
+target_include_directories(torvak_kit PUBLIC ${CMAKE_SOURCE_DIR})
+foreach(prefix IN LISTS TORVAK_WEB_PREFIXES)
+  target_include_directories(torvak_kit PRIVATE ${prefix}/include)
+  if(EXISTS ${prefix}/include/SDL2/SDL.h)
+    target_include_directories(torvak_kit PRIVATE ${prefix}/include/SDL2)
+  endif()
+  target_link_directories(torvak_kit PUBLIC ${prefix}/lib)
+endforeach()
+target_link_libraries(torvak_kit PUBLIC SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16 z)
+
+add_executable(torvak ${GAME_SOURCES})
+target_include_directories(torvak PRIVATE ${TORVAK_WEB_HEADERS})
+set_source_files_properties(game/command_line.cpp PROPERTIES
+  COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")
+target_link_libraries(torvak PRIVATE torvak_kit)
+
+# The loop keeps its shape: the kit sleeps at each present and in the waits,
+# and Asyncify hands the browser control meanwhile.
+set(web_link_options
+  -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src"
+  "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")
+target_link_options(torvak PRIVATE ${web_link_options})
+set_target_properties(torvak PROPERTIES SUFFIX ".js")
+# The packed data is made at link time: new assets mean a new link.
+file(GLOB web_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/src/*)
+set_property(TARGET torvak APPEND PROPERTY LINK_DEPENDS ${web_data} ${TORVAK_WEB_FONT}
+  ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js)

@@ -1,0 +1,201 @@
+// The game's window in the browser: the canvas of the page, exactly 640 x 240,
+// which the page scales with CSS. The loop stays the desktop's: at each
+// present and in the waits the kit hands control back to the browser through
+// emscripten's Asyncify, and presents follow the page's animation frames at 60
+// game frames a second.
+//
+// What the page reads and sets on its Module object:
+//   torvakSeed      the generator's seed (tests), else one from the clock
+//   torvakStopAt    after this many presented frames the game stands still
+//   torvakFrame     frames presented so far
+//   torvakStopped   true once the game stands still at torvakStopAt
+//   torvakEnded()   called when the game has ended (its last frame stays)
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <array>
+#include <optional>
+
+#include "platform/draw.h"
+#include "platform/keymap.h"
+
+namespace kit::detail {
+namespace {
+
+// The JavaScript below is not C++ to format.
+// clang-format off
+
+// Sleeps until the page's next animation frame that is due for a game frame:
+// displays faster than 60 Hz skip frames, and a page that fell far behind (a
+// hidden tab) starts counting afresh.
+EM_JS(void, waitForGameTick, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    const period = 1000 / 60;
+    function tick(now) {
+      let due = Module['torvakNextTick'];
+      if (due === undefined || now - due > 250) due = now;
+      if (now >= due - period / 2) {
+        Module['torvakNextTick'] = due + period;
+        wakeUp();
+      } else {
+        requestAnimationFrame(tick);
+      }
+    }
+    requestAnimationFrame(tick);
+  });
+});
+
+EM_JS(double, pageNumber, (const char* name), {
+  const value = Module[UTF8ToString(name)];
+  return typeof value === 'number' && value >= 0 ? value : -1;
+});
+
+EM_JS(void, publishFrame, (int frame, int stopped), {
+  Module['torvakFrame'] = frame;
+  if (stopped) Module['torvakStopped'] = true;
+});
+
+EM_JS(void, announceEnd, (), {
+  if (typeof Module['torvakEnded'] === 'function') Module['torvakEnded']();
+});
+
+// clang-format on
+
+constexpr int kPollMs = 10;
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // the canvas's pixels
+  // Every RGB565 value as the canvas's pixel: the channels widened the way
+  // the runner's shots are, so both show the same colours.
+  std::array<Uint32, 65536> colours{};
+  bool closed = false;
+  int presented = 0;
+  int stopAt = -1;
+};
+
+Window w;
+
+void fillColours() {
+  for (int v = 0; v < 65536; ++v) {
+    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+    w.colours[size_t(v)] = SDL_MapRGB(w.surface->format, Uint8((r << 3) | (r >> 2)),
+                                      Uint8((g << 2) | (g >> 4)), Uint8((b << 3) | (b >> 2)));
+  }
+}
+
+void show() {
+  SDL_LockSurface(w.surface);
+  const uint16_t* from = backPixels();
+  for (int y = 0; y < kHeight; ++y) {
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(w.surface->pixels) + y * w.surface->pitch);
+    for (int x = 0; x < kWidth; ++x) row[x] = w.colours[*from++];
+  }
+  SDL_UnlockSurface(w.surface);
+  SDL_UpdateWindowSurface(w.window);
+}
+
+void handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) w.closed = true;
+}
+
+bool anythingHeld() {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode) {
+    if (state[scancode] && !isModeKey(scancode)) return true;
+  }
+  return SDL_GetMouseState(nullptr, nullptr) != 0;
+}
+
+}  // namespace
+
+std::optional<uint32_t> windowSeed() {
+  const double seed = pageNumber("torvakSeed");
+  if (seed < 0) return std::nullopt;
+  return static_cast<uint32_t>(seed);
+}
+
+bool openWindow(const std::string& title, bool) {
+  // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
+  // reads back.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              kWidth, kHeight, 0);
+  if (w.window) w.surface = SDL_GetWindowSurface(w.window);
+  if (!w.surface) {
+    if (w.window) SDL_DestroyWindow(w.window);
+    w = Window{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  fillColours();
+  const double stopAt = pageNumber("torvakStopAt");
+  w.stopAt = stopAt < 0 ? -1 : int(stopAt);
+  SDL_FillRect(w.surface, nullptr, w.colours[0]);
+  SDL_UpdateWindowSurface(w.window);
+  return true;
+}
+
+// The canvas keeps the last frame: destroying SDL's window would empty it.
+void closeWindow() {
+  if (!w.window) return;
+  announceEnd();
+}
+
+void setWindowTitle(const std::string& title) {
+  if (w.window) SDL_SetWindowTitle(w.window, title.c_str());
+}
+
+void presentWindow() {
+  if (!w.window) return;
+  show();
+  ++w.presented;
+  const bool stop = w.presented == w.stopAt;
+  publishFrame(w.presented, stop);
+  if (stop) {
+    for (;;) emscripten_sleep(1000);
+  }
+  waitForGameTick();
+}
+
+bool pumpWindow() {
+  if (!w.window) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  return !w.closed;
+}
+
+void readWindowKeys(uint8_t keys[256]) {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode) {
+    const int dik = dikFromScancode(scancode);
+    if (state[scancode] && dik) keys[dik] = 1;
+  }
+}
+
+bool waitWindowAnyKey() {
+  // First everything must be let go, so a key still held from play does not
+  // count.
+  while (pumpWindow() && anythingHeld()) emscripten_sleep(kPollMs);
+  SDL_Event event;
+  while (!w.closed) {
+    if (!SDL_PollEvent(&event)) {
+      emscripten_sleep(kPollMs);
+      continue;
+    }
+    handle(event);
+    if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode)) {
+      return true;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN) return true;
+  }
+  return false;
+}
+
+}  // namespace kit::detail
