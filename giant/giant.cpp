@@ -8,7 +8,7 @@
 
 namespace {
 
-void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, 1, 1); }
+void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, kPlayOnce, 1); }
 
 // Steps a running attack's timer; false once the attack is over (at 24).
 bool advance(int32_t& timer) {
