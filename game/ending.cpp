@@ -33,7 +33,7 @@ void runEpitaphScreen(int32_t frameNumber, Giant& giant,
     DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, 1);
     static const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
     DrawImage(0, 0, imageFrame(epitaphBackground, 0), 1);
-    giant.update();
+    giant.show();
     DrawTextFormatted(31, 91, 0, kEpitaph, daysFought, daysFought, killCount);
     DrawTextFormatted(29, 91, 0, kEpitaph, daysFought, daysFought, killCount);
     DrawTextFormatted(31, 89, 0, kEpitaph, daysFought, daysFought, killCount);
