@@ -13,12 +13,11 @@ class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
     return std::string(kUsage) + "\nA giant's last stand, a small arcade game.\n" +
-           make_groups(app, mode) +
-           "\nKeys: Z, X, C and V are the four attacks.\n";
+           make_groups(app, mode) + "\nKeys: Z, X, C and V are the four attacks.\n";
   }
   std::string make_option_name(const CLI::Option* option, bool positional) const override {
-    return CLI::detail::find_and_replace(CLI::Formatter::make_option_name(option, positional),
-                                         ",", ", ");
+    return CLI::detail::find_and_replace(CLI::Formatter::make_option_name(option, positional), ",",
+                                         ", ");
   }
 };
 
@@ -60,8 +59,19 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, LaunchOpt
       ->disable_flag_override();
   // Further options go here, each filling a field of LaunchOptions.
   app.add_flag("--fullscreen", options.fullscreen, "start in fullscreen instead of a window");
+  const CLI::Validator fileName(
+      [](const std::string& name) { return name.empty() ? "the file name is empty" : ""; }, "");
+  app.add_option("--record", options.recordPath, "play as usual and record the game into FILE")
+      ->check(fileName)
+      ->type_name("FILE");
+  app.add_option("--replay", options.replayPath, "show the game recorded in FILE")
+      ->check(fileName)
+      ->type_name("FILE");
   try {
     app.parse(argc, argv);
+    if (app.count("--record") && app.count("--replay")) {
+      throw CLI::ExcludesError("--record", "--replay");
+    }
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;

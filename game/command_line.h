@@ -3,11 +3,14 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 // What the player asked for when starting the game; the defaults are a plain
 // start.
 struct LaunchOptions {
   bool fullscreen = false;
+  std::string recordPath;  // --record FILE: play and record the game into it
+  std::string replayPath;  // --replay FILE: show the game recorded in it
 };
 
 // Reads the arguments into options. Returns the exit status when the program

@@ -21,13 +21,13 @@ constexpr const char* kEpitaph =
     "%d日%d晩　果敢に戦い続け　%u体もの敵兵を倒した巨人　ここに眠る";
 }  // namespace
 
-void runEpitaphScreen(int32_t frameNumber, Giant& giant,
+bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
                       const std::function<void(int)>& onPresented) {
   int32_t epitaphFade = 255;
   const int32_t daysFought = frameNumber / 1530;
   const int keyResult = ReadKeyboardState(keyState);
   const int pumpResult = PumpMessages();
-  if (keyResult != 0 || pumpResult != 0) return;
+  if (keyResult != 0 || pumpResult != 0) return false;
 
   for (int epitaphFrame = 1;; ++epitaphFrame) {
     DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, 1);
@@ -51,12 +51,12 @@ void runEpitaphScreen(int32_t frameNumber, Giant& giant,
       PresentFrame();
       if (onPresented) onPresented(epitaphFrame);
       WaitForAnyKey();
-      return;
+      return true;
     }
     PresentFrame();
     if (onPresented) onPresented(epitaphFrame);
     const int keys = ReadKeyboardState(keyState);
     const int pump = PumpMessages();
-    if (keys != 0 || pump != 0) return;
+    if (keys != 0 || pump != 0) return false;
   }
 }

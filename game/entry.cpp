@@ -44,7 +44,9 @@ int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
     }
     if (hooks.loopEnded) hooks.loopEnded();
 
-    runEpitaphScreen(battle.frameNumber, battle.giant, hooks.epitaphFramePresented);
+    const bool waitedForKey =
+        runEpitaphScreen(battle.frameNumber, battle.giant, hooks.epitaphFramePresented);
+    if (hooks.epitaphEnded) hooks.epitaphEnded(waitedForKey);
 
     EndKit();
     // The music, then the giant, then the background are released here,

@@ -21,6 +21,8 @@ struct RunHooks {
   std::function<void()> loopEnded;
   // After each epitaph frame has been presented.
   std::function<void(int epitaphFrame)> epitaphFramePresented;
+  // Once the epitaph screen has returned: true when it waited for a key.
+  std::function<void(bool waitedForKey)> epitaphEnded;
 };
 
 // Runs the whole game; returns the exit code: -1 when the kit cannot start.

@@ -32,6 +32,7 @@ bool headless = false;
 bool running = false;
 bool closed = false;  // headless: set by kit::CloseWindow
 uint32_t seed = 1;
+bool seedGiven = false;  // the windowed kit then takes it instead of the clock
 std::mt19937 generator{1};
 std::function<void(uint8_t keys[256])> keyboardSource;
 
@@ -50,8 +51,11 @@ void UseHeadless(bool headless) {
 
 void SetRandomSeed(uint32_t seed) {
   detail::seed = seed;
+  detail::seedGiven = true;
   if (detail::running && detail::headless) detail::generator.seed(seed);
 }
+
+uint32_t RandomSeed() { return detail::seed; }
 
 void SetKeyboardSource(std::function<void(uint8_t keys[256])> source) {
   detail::keyboardSource = std::move(source);
@@ -92,8 +96,11 @@ int InitKit() {
     detail::generator.seed(detail::seed);
   } else {
     if (!detail::openWindow(detail::settings.title, detail::settings.windowed)) return -1;
-    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-    detail::generator.seed(static_cast<uint32_t>(now ^ (now >> 32)));
+    if (!detail::seedGiven) {
+      const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+      detail::seed = static_cast<uint32_t>(now ^ (now >> 32));
+    }
+    detail::generator.seed(detail::seed);
   }
   detail::resetDrawing();
   detail::resetColourKey();
@@ -138,7 +145,12 @@ int ReadKeyboardState(uint8_t keys[256]) {
     if (detail::keyboardSource) detail::keyboardSource(keys);
   } else {
     detail::pumpWindow();
-    detail::readWindowKeys(keys);
+    // A replay shown in the window feeds the game its recorded keys.
+    if (detail::keyboardSource) {
+      detail::keyboardSource(keys);
+    } else {
+      detail::readWindowKeys(keys);
+    }
   }
   return 0;
 }

@@ -21,8 +21,8 @@ Parsed parse(std::vector<const char*> args) {
   args.insert(args.begin(), "torvak");
   Parsed parsed;
   std::ostringstream out, err;
-  parsed.status = parseCommandLine(static_cast<int>(args.size()), args.data(), parsed.options,
-                                   out, err);
+  parsed.status =
+      parseCommandLine(static_cast<int>(args.size()), args.data(), parsed.options, out, err);
   parsed.out = out.str();
   parsed.err = err.str();
   return parsed;
@@ -58,10 +58,25 @@ TEST(CommandLineTest, HelpAndVersionPrintAndStopWithZero) {
   EXPECT_EQ(parse({"--help", "--fullscreen"}).status, 0);
 }
 
+TEST(CommandLineTest, RecordAndReplayTakeAFile) {
+  const Parsed record = parse({"--record", "best.replay"});
+  EXPECT_FALSE(record.status);
+  EXPECT_EQ(record.options.recordPath, "best.replay");
+  EXPECT_EQ(record.options.replayPath, "");
+  const Parsed replay = parse({"--replay=best.replay", "--fullscreen"});
+  EXPECT_FALSE(replay.status);
+  EXPECT_EQ(replay.options.replayPath, "best.replay");
+  EXPECT_TRUE(replay.options.fullscreen);
+  for (const auto& args : std::vector<std::vector<const char*>>{
+           {"--record"}, {"--replay", ""}, {"--record", "a", "--replay", "b"}}) {
+    EXPECT_EQ(parse(args).status, 2) << args.size();
+  }
+}
+
 TEST(CommandLineTest, MistakesStopWithTheUsageAndTwo) {
   const std::vector<std::vector<const char*>> mistakes = {
-      {"--fulscreen"}, {"-x"}, {"stray"}, {"--fullscreen", "stray"}, {"--fullscreen=maybe"},
-      {"--version=3"},
+      {"--fulscreen"},        {"-x"},          {"stray"}, {"--fullscreen", "stray"},
+      {"--fullscreen=maybe"}, {"--version=3"},
   };
   for (const auto& args : mistakes) {
     const Parsed parsed = parse(args);

@@ -24,11 +24,11 @@ run() {
 }
 
 # An installed-like tree around the configured launcher, with the game in it.
-mkdir -p "$work/prefix/bin" "$work/prefix/lib/torvak" "$work/prefix/share/torvak"
-install -m 755 "$build/launcher/torvak" "$work/prefix/bin/torvak"
-ln -s "$game" "$work/prefix/lib/torvak/torvak"
+mkdir -p "$work/prefix/games" "$work/prefix/lib/games/torvak" "$work/prefix/share/games/torvak"
+install -m 755 "$build/launcher/torvak" "$work/prefix/games/torvak"
+ln -s "$game" "$work/prefix/lib/games/torvak/torvak"
 
-for program in "$game" "$work/prefix/bin/torvak"; do
+for program in "$game" "$work/prefix/games/torvak"; do
   for flag in --help -h; do
     run "$program" "$flag"
     [ "$status" -eq 0 ] || fail "$flag exited with $status"
