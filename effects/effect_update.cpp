@@ -32,7 +32,7 @@ bool updateBlast(Effect& blast) {
   const int32_t bx = blastX(blast.delay);
   if (blast.counter == blast.delay) {
     static const SoundRef blastSound = acquireSound("src/sen_mi_lasergun04.mp3");
-    StartSound(blastSound.get().handle, 1, 1);
+    StartSound(blastSound.get().handle, kPlayOnce, 1);
     // The middle 64 pixels of the blast throw the soldiers standing in it.
     for (Enemy& enemy : enemyList) {
       if ((enemy.state == Walk || enemy.state == Shoot) && enemy.x >= bx + 96 &&

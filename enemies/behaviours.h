@@ -19,4 +19,4 @@ bool updateBruteLeap(Enemy& enemy);
 bool updateBruteSlash(Enemy& enemy);
 bool updateBruteKnockback(Enemy& enemy);
 
-inline void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, 1, 1); }
+inline void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, kPlayOnce, 1); }

@@ -97,5 +97,5 @@ bool updateBruteKnockback(Enemy& enemy) {
     enemy.state = BruteRun;
   }
   DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.imgUDamage, 0), 1, 0);
-  return enemy.y > 240;
+  return enemy.y > kScreenHeight;
 }

@@ -127,10 +127,10 @@ bool updateSummoner(Enemy& enemy) {
   }
   enemy.timer += 1;
   if (enemy.timer > 72) {
-    if (RandomUpTo(20) < 4) spawnQueue.push_back(Enemy(640, 208, Walk));
+    if (RandomUpTo(20) < 4) spawnQueue.push_back(Enemy(kScreenWidth, 208, Walk));
     if (RandomUpTo(20) < 6) {
       const int32_t y = 30 + RandomUpTo(120);
-      Enemy flyer(640, y, Flyer);
+      Enemy flyer(kScreenWidth, y, Flyer);
       flyer.vx = -1 - RandomUpTo(1);
       spawnQueue.push_back(flyer);
     }

@@ -8,9 +8,9 @@
 void updateDeathFade() {
   if (giantHp < 0) fadeCounter -= 1;
   if (fadeCounter < 255) {
-    SetBlendMode(1, 255 - fadeCounter);
-    DrawRectangle(0, 0, 640, 240, -1, 1);
-    SetBlendMode(0, 0);
+    SetBlendMode(kBlendAlpha, 255 - fadeCounter);
+    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, 1);
+    SetBlendMode(kBlendOpaque, 0);
   }
 }
 
@@ -30,10 +30,10 @@ bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
   if (keyResult != 0 || pumpResult != 0) return false;
 
   for (int epitaphFrame = 1;; ++epitaphFrame) {
-    DrawRectangle(0, 0, 640, 240, -1, 1);
+    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, 1);
     static const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
     DrawImage(0, 0, imageFrame(epitaphBackground, 0), 1);
-    giant.update();
+    giant.show();
     DrawTextFormatted(31, 91, 0, kEpitaph, daysFought, daysFought, killCount);
     DrawTextFormatted(29, 91, 0, kEpitaph, daysFought, daysFought, killCount);
     DrawTextFormatted(31, 89, 0, kEpitaph, daysFought, daysFought, killCount);
@@ -41,9 +41,9 @@ bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
     DrawTextFormatted(30, 90, -1, kEpitaph, daysFought, daysFought, killCount);
 
     epitaphFade -= 1;
-    SetBlendMode(1, epitaphFade > 0 ? epitaphFade : 0);
-    DrawRectangle(0, 0, 640, 240, -1, 1);
-    SetBlendMode(0, 0);
+    SetBlendMode(kBlendAlpha, epitaphFade > 0 ? epitaphFade : 0);
+    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, 1);
+    SetBlendMode(kBlendOpaque, 0);
 
     if (epitaphFade < -60) {
       DrawTextLine(430, 150, "GAME OVER", 0, 0);

@@ -21,9 +21,9 @@ int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
   SetLogFileOutput(0);
   SetWindowTitle("Torvak");
   ChangeWindowMode(options.fullscreen ? 0 : 1);
-  SetScreenMode(640, 240, 16, 60);
+  SetScreenMode(kScreenWidth, kScreenHeight, 16, 60);
   if (InitKit() == -1) return -1;
-  if (SetDrawTarget(-2) != 0) return -1;
+  if (SetDrawTarget(kBackBuffer) != 0) return -1;
   SetColorKey(255, 0, 255);
   SetPresentSync(0);
 
@@ -32,7 +32,7 @@ int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
     Battle battle;
     if (hooks.beforeMusic) hooks.beforeMusic(battle.giant, battle.frameNumber, battle.skyPhase);
     SoundRef musicTrack = acquireSound("src/hisou.ogg");
-    StartSound(musicTrack.get().handle, 3, 1);
+    StartSound(musicTrack.get().handle, kPlayLooping, 1);
 
     bool running = loopTestPasses();
     while (running) {

@@ -19,7 +19,7 @@ SkyColour skyColourAt(int32_t skyPhase) {
 
 void drawSky(int32_t skyPhase) {
   const SkyColour sky = skyColourAt(skyPhase);
-  DrawRectangle(0, 0, 640, 240, MakeColor(sky.red, sky.green, sky.blue), 1);
+  DrawRectangle(0, 0, kScreenWidth, kScreenHeight, MakeColor(sky.red, sky.green, sky.blue), 1);
 }
 
 void drawBackground(const ImageRef& backgroundImage) {

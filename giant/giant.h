@@ -8,8 +8,13 @@
 struct Giant {
   Giant();
 
-  // One frame: start or run an attack, draw, release the soul at death.
+  // One frame of the battle: start or run an attack while the giant lives,
+  // then show it.
   void update();
+  // Draws the giant, four pixels to the left in a frame in which giantHp
+  // changed, then takes note of giantHp: the frame it first falls to 0 or
+  // below releases the soul. All the fallen giant does on the epitaph.
+  void show();
 
   int32_t pTimer = 0;
   int32_t needleTimer = 0;
@@ -22,7 +27,10 @@ struct Giant {
   ImageRef beamEffectImages;
   ImageRef clapImages;
   int32_t currentImage;
-  // giantHp at the end of the previous update; taken from giantHp by the first.
+  // giantHp at the end of the previous show; taken from giantHp by the first.
   int32_t previousHp = 0;
   bool previousHpSet = false;
+
+ private:
+  void runAttack();
 };

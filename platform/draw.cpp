@@ -16,12 +16,12 @@ namespace kit::detail {
 namespace {
 
 uint16_t pixels[kWidth * kHeight];
-int mode = 0;
+int mode = kBlendOpaque;
 int opacity = 255;
 
 // Opaque when blending is off or at full opacity; nothing at all at zero.
-bool opaque() { return mode == 0 || opacity >= 255; }
-bool invisible() { return mode == 1 && opacity <= 0; }
+bool opaque() { return mode == kBlendOpaque || opacity >= 255; }
+bool invisible() { return mode == kBlendAlpha && opacity <= 0; }
 
 uint16_t blend(uint16_t source, uint16_t target, int alpha) {
   const int inverse = 255 - alpha;
@@ -382,7 +382,7 @@ int blendMode() { return mode; }
 int blendValue() { return opacity; }
 
 void resetDrawing() {
-  mode = 0;
+  mode = kBlendOpaque;
   opacity = 255;
   std::fill(std::begin(pixels), std::end(pixels), 0);
 }
@@ -403,7 +403,7 @@ int MakeColor(int r, int g, int b) {
 }
 
 int SetBlendMode(int mode, int value) {
-  if (mode != 0 && mode != 1) return -1;
+  if (mode != kBlendOpaque && mode != kBlendAlpha) return -1;
   kit::detail::mode = mode;
   kit::detail::opacity = std::clamp(value, 0, 255);
   return 0;

@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
+#include "platform/kit.h"
+
 namespace kit::detail {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 240;
+constexpr int kWidth = kScreenWidth;
+constexpr int kHeight = kScreenHeight;
 
 // The back buffer, kWidth x kHeight RGB565, row after row (pitch kWidth).
 uint16_t* backPixels();
 
-int blendMode();   // 0 opaque, 1 alpha
+int blendMode();   // kBlendOpaque or kBlendAlpha
 int blendValue();  // 0..255
 
 // Back to opaque drawing and a black back buffer.

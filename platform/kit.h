@@ -6,6 +6,19 @@
 
 #include <cstdint>
 
+// The screen, and so the back buffer, in pixels.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 240;
+
+// SetDrawTarget: draw on the back buffer.
+constexpr int kBackBuffer = -2;
+// StartSound: the sound's type.
+constexpr int kPlayOnce = 1;
+constexpr int kPlayLooping = 3;
+// SetBlendMode: the mode.
+constexpr int kBlendOpaque = 0;
+constexpr int kBlendAlpha = 1;  // at value / 255
+
 // Start and end. The settings before InitKit are only recorded; InitKit
 // applies them.
 int SetLogFileOutput(int enabled);
@@ -13,7 +26,7 @@ int SetWindowTitle(const char* title);
 int ChangeWindowMode(int windowed);
 int SetScreenMode(int width, int height, int bits, int refreshRate);
 int InitKit();                // 0, or -1 when no display can be opened
-int SetDrawTarget(int target);  // -2: the back buffer; 0 or -1
+int SetDrawTarget(int target);  // kBackBuffer; 0 or -1
 int SetColorKey(int r, int g, int b);
 int SetPresentSync(int wait);
 int EndKit();  // frees every handle; later frees do nothing
@@ -33,7 +46,7 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
                      int mirrored);
 int DrawCircleShape(int x, int y, int radius, int colour, int filled);
 int DrawSegment(int x1, int y1, int x2, int y2, int colour, int thickness);
-int SetBlendMode(int mode, int value);  // 0 opaque, 1 alpha at value / 255
+int SetBlendMode(int mode, int value);  // kBlendOpaque, or kBlendAlpha at value / 255
 // Text in the default 16-pixel font, UTF-8, top-left corner at (x, y).
 int DrawTextFormatted(int x, int y, int colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
@@ -45,6 +58,6 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
                    int32_t* handles, int flag);
 int GetImageSize(int handle, int* width, int* height);
 int LoadSoundFile(const char* path, int buffers, int unused);
-int StartSound(int handle, int type, int fromStart);  // type 1 once, 3 looping
+int StartSound(int handle, int type, int fromStart);  // kPlayOnce or kPlayLooping
 int FreeImage(int handle, int flag);
 int FreeSound(int handle, int flag);

@@ -9,9 +9,6 @@
 
 namespace kit {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 240;
-
 // Choose the headless backend before InitKit: no window, no audio device, no
 // pacing. Keys come from the keyboard source, the generator from the seed.
 void UseHeadless(bool headless);

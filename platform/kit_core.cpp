@@ -87,7 +87,7 @@ int ChangeWindowMode(int windowed) {
 
 int SetScreenMode(int width, int height, int bits, int) {
   // The back buffer is fixed; any other mode cannot be had.
-  return width == kit::kScreenWidth && height == kit::kScreenHeight && bits == 16 ? 0 : -1;
+  return width == kScreenWidth && height == kScreenHeight && bits == 16 ? 0 : -1;
 }
 
 int InitKit() {
@@ -109,7 +109,7 @@ int InitKit() {
   return 0;
 }
 
-int SetDrawTarget(int target) { return detail::running && target == -2 ? 0 : -1; }
+int SetDrawTarget(int target) { return detail::running && target == kBackBuffer ? 0 : -1; }
 
 int SetPresentSync(int wait) {
   detail::settings.presentSync = wait != 0;

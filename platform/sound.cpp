@@ -187,14 +187,14 @@ int LoadSoundFile(const char* path, int buffers, int) {
 }
 
 // Every start is from the beginning and none waits, whatever the last two
-// arguments say: type 3 loops, any other plays once.
+// arguments say: kPlayLooping loops, any other type plays once.
 int StartSound(int handle, int type, int) {
   Audio& a = audio();
   const auto path = a.paths.find(handle);
   if (!a.open || path == a.paths.end()) return -1;
   {
     DeviceLock lock(a.device);
-    startNextBuffer(a.sounds.at(handle), type == 3);
+    startNextBuffer(a.sounds.at(handle), type == kPlayLooping);
   }
   if (a.headless) a.started.push_back(path->second);
   return 0;

@@ -204,7 +204,7 @@ void paintMask(int x, int y, const TextMask& mask, int colour) {
   using kit::detail::kHeight;
   using kit::detail::kWidth;
   const auto colour565 = static_cast<uint16_t>(colour & 0xFFFF);
-  const bool blended = kit::detail::blendMode() == 1;
+  const bool blended = kit::detail::blendMode() == kBlendAlpha;
   const int alpha = kit::detail::blendValue();
   if (blended && alpha <= 0) return;
   uint16_t* pixels = kit::detail::backPixels();

@@ -47,7 +47,9 @@ class BattleTest : public ::testing::Test {
   // The records go while the kit still runs.
   ~BattleTest() override { resetBattleState(); }
 
-  static void clearScreen(int colour) { DrawRectangle(0, 0, 640, 240, colour, 1); }
+  static void clearScreen(int colour) {
+    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, colour, 1);
+  }
 
   // Saves a picture as src/<name> of the test's data folder: the colour key
   // everywhere except what paint draws.

@@ -149,7 +149,7 @@ TEST_F(Hud, BarIsBlackInTheRunsFirstFrameAndWhiteInItsSecond) {
   EXPECT_EQ(barPixels, (std::vector<Rgb>{kBlack, kWhite}));
   // Leave a running kit for the fixture to end.
   InitKit();
-  SetDrawTarget(-2);
+  SetDrawTarget(kBackBuffer);
 }
 
 TEST_F(Hud, CounterShowsTheKillsWithAtLeastSixDigits) {

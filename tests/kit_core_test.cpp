@@ -18,7 +18,7 @@
 namespace {
 
 std::vector<uint16_t> backBuffer() {
-  return {kit::BackBuffer(), kit::BackBuffer() + kit::kScreenWidth * kit::kScreenHeight};
+  return {kit::BackBuffer(), kit::BackBuffer() + kScreenWidth * kScreenHeight};
 }
 
 TEST(KitRandomTest, DrawsScaleTheGeneratorsOutputs) {

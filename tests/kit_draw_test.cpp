@@ -26,8 +26,8 @@ using Pixels = std::set<std::pair<int, int>>;
 
 Pixels pixelsOf(const Rgb& colour) {
   Pixels found;
-  for (int y = 0; y < kit::kScreenHeight; ++y) {
-    for (int x = 0; x < kit::kScreenWidth; ++x) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
       if (backBufferPixel(x, y) == colour) found.insert({x, y});
     }
   }

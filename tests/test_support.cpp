@@ -15,7 +15,7 @@ HeadlessKit::HeadlessKit(const std::string& dir, unsigned seed)
   kit::UseHeadless(true);
   kit::SetRandomSeed(seed);
   InitKit();
-  SetDrawTarget(-2);
+  SetDrawTarget(kBackBuffer);
   SetColorKey(255, 0, 255);
 }
 
@@ -35,7 +35,7 @@ std::string makeTempDir() {
 }
 
 Rgb backBufferPixel(int x, int y) {
-  const uint16_t c = kit::BackBuffer()[y * kit::kScreenWidth + x];
+  const uint16_t c = kit::BackBuffer()[y * kScreenWidth + x];
   const int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
   return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
 }

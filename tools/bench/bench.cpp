@@ -36,7 +36,7 @@ void startKit() {
   kit::UseHeadless(true);
   kit::SetRandomSeed(kSeed);
   InitKit();
-  SetDrawTarget(-2);
+  SetDrawTarget(kBackBuffer);
   SetColorKey(255, 0, 255);
 }
 
