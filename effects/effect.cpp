@@ -2,16 +2,7 @@
 
 #include <string>
 
-#include "assets/asset_lifetime.h"
-
-namespace {
-std::vector<Effect> makeEffectList() {
-  initAssetCaches();  // the caches must outlive every record
-  return {};
-}
-}  // namespace
-
-std::vector<Effect> effectList = makeEffectList();
+#include "state/battle_state.h"
 
 namespace {
 // The paths as strings made once: a construction looks them up without first

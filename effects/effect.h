@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "assets/image_cache.h"
 
@@ -33,8 +32,7 @@ struct Effect {
   ImageRef soulImages;
 };
 
-extern std::vector<Effect> effectList;
-
+// effectList itself is part of the battle state (state/battle_state.h).
 void appendEffect(const Effect& effect);
 void updateEffects();
 void clearEffects();

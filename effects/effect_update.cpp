@@ -3,9 +3,10 @@
 
 #include "assets/sound_cache.h"
 #include "effects/effect.h"
+#include "enemies/blows.h"
 #include "enemies/enemy.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
 namespace {
 
@@ -36,11 +37,9 @@ bool updateBlast(Effect& blast) {
     for (Enemy& enemy : enemyList) {
       if ((enemy.state == Walk || enemy.state == Shoot) && enemy.x >= bx + 96 &&
           enemy.x <= bx + 159) {
-        enemy.state = Flung;
-        enemy.timer = 0;
+        flingEnemy(enemy);
         enemy.vy = -6 - RandomUpTo(5);
         enemy.vx = RandomUpTo(8) - 4;
-        killCount += 1;
       }
     }
   }
@@ -58,24 +57,19 @@ bool updateShockWave(Effect& wave) {
     if (dx * dx + dy * dy >= int64_t{radius} * radius) continue;
     switch (enemy.state) {
       case Arrow:
-        enemy.timer = 99999;  // the arrow's own next update removes it
+        sendArrowAway(enemy);
         break;
       case BruteRun:
       case BruteHop:
       case BruteLeap:
-        enemy.timer = 0;
-        enemy.hp -= 1;
-        enemy.state = BruteKnockback;
-        if (enemy.hp < 0) killCount += 1;
+        woundBrute(enemy);
         enemy.vx = 3 + RandomUpTo(6);
         enemy.vy = -RandomUpTo(4);
         break;
       case Flyer:
-        enemy.timer = 0;
-        enemy.state = FlyerFall;
+        bringDownFlyer(enemy);
         enemy.vx += 1 + RandomUpTo(2);
         enemy.vy = -2 - RandomUpTo(4);
-        killCount += 1;
         break;
       default:
         break;
@@ -110,17 +104,14 @@ bool updateDeflectedArrow(Effect& arrow) {
       return true;
     }
     if (enemy.state == Flyer) {
-      enemy.state = FlyerFall;
-      enemy.timer = 0;
+      bringDownFlyer(enemy);
       enemy.vx += RandomUpTo(4) - 2;
       enemy.vy = -1 - RandomUpTo(3);
     } else {
-      enemy.state = Flung;
-      enemy.timer = 0;
+      flingEnemy(enemy);
       enemy.vy = -2 - RandomUpTo(4);
       enemy.vx = RandomUpTo(8) - 4;
     }
-    killCount += 1;
   }
   arrow.counter += 1;
   return arrow.counter > 300;

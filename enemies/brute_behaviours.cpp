@@ -1,6 +1,6 @@
 // The brute: it leaps in, runs, hops, slashes and is knocked back.
 #include "enemies/behaviours.h"
-#include "game/shared_state.h"
+#include "state/battle_state.h"
 
 namespace {
 constexpr int32_t kGround = 192;  // the brute's y when it stands on the ground

@@ -1,19 +1,8 @@
 #include "enemies/enemy.h"
 
-#include <algorithm>
 #include <string>
 
-#include "assets/asset_lifetime.h"
-
-namespace {
-std::vector<Enemy> makeEnemyList() {
-  initAssetCaches();  // the caches must outlive every record
-  return {};
-}
-}  // namespace
-
-std::vector<Enemy> enemyList = makeEnemyList();
-std::vector<Enemy> spawnQueue = makeEnemyList();
+#include "state/battle_state.h"
 
 namespace {
 // The paths as strings made once: a construction looks them up without first

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "assets/image_cache.h"
 
@@ -48,10 +47,8 @@ struct Enemy {
   ImageRef imgUDamage;
 };
 
-// The live list, updated and drawn every frame, and the records that enemies
-// create during the enemy pass, merged in on the next frame.
-extern std::vector<Enemy> enemyList;
-extern std::vector<Enemy> spawnQueue;
-
+// The lists themselves are part of the battle state (state/battle_state.h).
+// Appends spawnQueue to enemyList and empties it.
 void mergeSpawnQueue();
+// Updates every live enemy in list order and removes the finished ones.
 void updateEnemies();

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "enemies/behaviours.h"
-#include "game/shared_state.h"
+#include "state/battle_state.h"
 
 namespace {
 

@@ -2,13 +2,15 @@
 # Builds the fuzzers' seed corpora from the game's own assets:
 #   make_corpus.sh <asset folder, e.g. data/src> <output folder>
 # gives <output>/image (each picture behind the strip request the game makes
-# of it and a place to draw it), <output>/mp3 (the sound effects) and
+# of it and a place to draw it), <output>/mp3 (the sound effects),
 # <output>/ogg (the start of the music, cut after a few pages and closed
-# there, so each run stays short).
+# there, so each run stays short) and <output>/replay (small replay files of
+# the tests).
 set -euo pipefail
 src=$1
 out=$2
-mkdir -p "$out/image" "$out/mp3" "$out/ogg"
+mkdir -p "$out/image" "$out/mp3" "$out/ogg" "$out/replay"
+cp "$(dirname "$0")/../tests/fixtures/replays/"*.replay "$out/replay/"
 
 # Little-endian signed 16-bit numbers.
 numbers() {

@@ -1,11 +1,9 @@
 #include "game/ending.h"
 
 #include "assets/image_cache.h"
-#include "game/shared_state.h"
 #include "giant/giant.h"
 #include "platform/kit.h"
-
-int32_t fadeCounter = 655;
+#include "state/battle_state.h"
 
 void updateDeathFade() {
   if (giantHp < 0) fadeCounter -= 1;
@@ -23,13 +21,13 @@ constexpr const char* kEpitaph =
     "%d日%d晩　果敢に戦い続け　%u体もの敵兵を倒した巨人　ここに眠る";
 }  // namespace
 
-void runEpitaphScreen(int32_t frameNumber, Giant& giant,
+bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
                       const std::function<void(int)>& onPresented) {
   int32_t epitaphFade = 255;
   const int32_t daysFought = frameNumber / 1530;
   const int keyResult = ReadKeyboardState(keyState);
   const int pumpResult = PumpMessages();
-  if (keyResult != 0 || pumpResult != 0) return;
+  if (keyResult != 0 || pumpResult != 0) return false;
 
   for (int epitaphFrame = 1;; ++epitaphFrame) {
     DrawRectangle(0, 0, 640, 240, -1, 1);
@@ -53,12 +51,12 @@ void runEpitaphScreen(int32_t frameNumber, Giant& giant,
       PresentFrame();
       if (onPresented) onPresented(epitaphFrame);
       WaitForAnyKey();
-      return;
+      return true;
     }
     PresentFrame();
     if (onPresented) onPresented(epitaphFrame);
     const int keys = ReadKeyboardState(keyState);
     const int pump = PumpMessages();
-    if (keys != 0 || pump != 0) return;
+    if (keys != 0 || pump != 0) return false;
   }
 }

@@ -6,11 +6,10 @@
 
 struct Giant;
 
-extern int32_t fadeCounter;  // frames left of the death fade; the loop ends at 0
-
 void updateDeathFade();
 
 // Shows the epitaph and waits for a key. onPresented, if given, hears the
-// number of each epitaph frame once it is presented.
-void runEpitaphScreen(int32_t frameNumber, Giant& giant,
+// number of each epitaph frame once it is presented. True when it came to the
+// wait for a key, false when the keyboard or window test ended it before.
+bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
                       const std::function<void(int)>& onPresented = {});

@@ -3,8 +3,8 @@
 #include "assets/sound_cache.h"
 #include "game/ending.h"
 #include "game/frame.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ bool loopTestPasses() {
 
 }  // namespace
 
-int runTorvak(const RunHooks& hooks) {
+int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
   SetLogFileOutput(0);
   SetWindowTitle("Torvak");
-  ChangeWindowMode(1);
+  ChangeWindowMode(options.fullscreen ? 0 : 1);
   SetScreenMode(640, 240, 16, 60);
   if (InitKit() == -1) return -1;
   if (SetDrawTarget(-2) != 0) return -1;
@@ -28,6 +28,7 @@ int runTorvak(const RunHooks& hooks) {
   SetPresentSync(0);
 
   {
+    resetBattleState();  // what a run before this one in the same process left
     Battle battle;
     if (hooks.beforeMusic) hooks.beforeMusic(battle.giant, battle.frameNumber, battle.skyPhase);
     SoundRef musicTrack = acquireSound("src/hisou.ogg");
@@ -43,7 +44,9 @@ int runTorvak(const RunHooks& hooks) {
     }
     if (hooks.loopEnded) hooks.loopEnded();
 
-    runEpitaphScreen(battle.frameNumber, battle.giant, hooks.epitaphFramePresented);
+    const bool waitedForKey =
+        runEpitaphScreen(battle.frameNumber, battle.giant, hooks.epitaphFramePresented);
+    if (hooks.epitaphEnded) hooks.epitaphEnded(waitedForKey);
 
     EndKit();
     // The music, then the giant, then the background are released here,

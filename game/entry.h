@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/command_line.h"
+
 struct Giant;
 
 // Ways for the headless runner to watch and prepare a run; the game leaves
@@ -19,7 +21,9 @@ struct RunHooks {
   std::function<void()> loopEnded;
   // After each epitaph frame has been presented.
   std::function<void(int epitaphFrame)> epitaphFramePresented;
+  // Once the epitaph screen has returned: true when it waited for a key.
+  std::function<void(bool waitedForKey)> epitaphEnded;
 };
 
 // Runs the whole game; returns the exit code: -1 when the kit cannot start.
-int runTorvak(const RunHooks& hooks = {});
+int runTorvak(const RunHooks& hooks = {}, const LaunchOptions& options = {});

@@ -1,9 +1,7 @@
 #include "game/screen_dressing.h"
 
-#include "game/shared_state.h"
 #include "platform/kit.h"
-
-int32_t hpBarColor = -1;
+#include "state/battle_state.h"
 
 SkyColour skyColourAt(int32_t skyPhase) {
   const int32_t stage = (skyPhase / 255) / 2;

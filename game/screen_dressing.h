@@ -5,8 +5,6 @@
 
 #include "assets/image_cache.h"
 
-extern int32_t hpBarColor;  // flips between black and white every frame
-
 struct SkyColour {
   int red, green, blue;
 };

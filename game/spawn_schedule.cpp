@@ -1,8 +1,8 @@
 #include "game/spawn_schedule.h"
 
 #include "enemies/enemy.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
 void runSpawnSchedule(int32_t frameNumber) {
   const int32_t cyclePosition = frameNumber % 1800;

@@ -2,9 +2,9 @@
 
 #include "assets/sound_cache.h"
 #include "effects/effect.h"
-#include "game/shared_state.h"
 #include "giant/hit_rules.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
 namespace {
 

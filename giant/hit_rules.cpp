@@ -1,9 +1,10 @@
 #include "giant/hit_rules.h"
 
 #include "effects/effect.h"
+#include "enemies/blows.h"
 #include "enemies/enemy.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ bool struckByCloseBlow(const Enemy& enemy, const Zone& zone) {
 
 // Reactions shared by both blows.
 void strikeFlyer(Enemy& enemy) {
-  enemy.state = FlyerFall;
-  enemy.timer = 0;
+  bringDownFlyer(enemy);
   enemy.vx += RandomUpTo(4);
   enemy.vy = -2 - RandomUpTo(4);
-  killCount += 1;
 }
 
 void strikeFallingFlyer(Enemy& enemy) {
@@ -48,14 +47,6 @@ void throwBodyAgain(Enemy& enemy) {
   enemy.timer = 0;
   enemy.vy += -1 - RandomUpTo(3);
   enemy.vx = 8 + RandomUpTo(6);
-}
-
-// Lowers the brute's hit points; it counts as defeated when they drop below 0.
-void woundBrute(Enemy& enemy) {
-  enemy.hp -= 1;
-  enemy.timer = 0;
-  enemy.state = BruteKnockback;
-  if (enemy.hp < 0) killCount += 1;
 }
 
 }  // namespace
@@ -78,7 +69,7 @@ void applyPHit() {
         throwBodyAgain(enemy);
         break;
       case Arrow:
-        enemy.timer = 99999;
+        sendArrowAway(enemy);
         deflectArrow(enemy, enemy.x + 68, -enemy.vx);
         break;
       case Flyer:
@@ -105,7 +96,7 @@ void applyNeedleHit() {
         throwBodyAgain(enemy);
         break;
       case Arrow:
-        enemy.timer = 99999;
+        sendArrowAway(enemy);
         deflectArrow(enemy, enemy.x + 68, (-3 * enemy.vx) / 5);
         break;
       case Flyer:

@@ -1,25 +1,23 @@
 // Software drawing on the 640 x 240 RGB565 back buffer, identical in the game
 // and the headless runner. Every shape is clipped in 64-bit arithmetic first,
 // so huge coordinates cannot overflow. Nothing here allocates.
+#include "platform/draw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/images.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
 
 namespace kit::detail {
 namespace {
 
-constexpr uint16_t kMagenta565 = 0xF81F;
-
 uint16_t pixels[kWidth * kHeight];
 int mode = 0;
 int opacity = 255;
-uint16_t key = kMagenta565;
 
 // Opaque when blending is off or at full opacity; nothing at all at zero.
 bool opaque() { return mode == 0 || opacity >= 255; }
@@ -382,12 +380,10 @@ int64_t halfWidth(int64_t r, int64_t dy) {
 uint16_t* backPixels() { return pixels; }
 int blendMode() { return mode; }
 int blendValue() { return opacity; }
-uint16_t colourKey565() { return key; }
 
 void resetDrawing() {
   mode = 0;
   opacity = 255;
-  key = kMagenta565;
   std::fill(std::begin(pixels), std::end(pixels), 0);
 }
 
@@ -404,11 +400,6 @@ using kit::detail::kWidth;
 int MakeColor(int r, int g, int b) {
   r = std::clamp(r, 0, 255), g = std::clamp(g, 0, 255), b = std::clamp(b, 0, 255);
   return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-}
-
-int SetColorKey(int r, int g, int b) {
-  kit::detail::key = static_cast<uint16_t>(MakeColor(r, g, b));
-  return 0;
 }
 
 int SetBlendMode(int mode, int value) {

@@ -1,29 +1,28 @@
 // The image store: loads whole pictures and strips cut into frames, hands out
 // handles, frees them. Handles only ever grow, so a freed or stale handle
 // never names a later image; 0 and -1 are never handles.
+#include "platform/images.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
 #include "platform/kit.h"
 #include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/png_io.h"
 
 namespace kit::detail {
 namespace {
 
+constexpr uint16_t kMagenta565 = 0xF81F;
+
 std::unordered_map<int, Image> images;
 int lastHandle = 0;
+// Pixels of this colour in a picture are left out of every keyed draw; each
+// image keeps the key it was loaded with.
+uint16_t colourKey = kMagenta565;
 
-int storeImage(Image image) {
-  findRuns(image);
-  lastHandle = lastHandle == INT32_MAX ? 1 : lastHandle + 1;
-  images[lastHandle] = std::move(image);
-  return lastHandle;
-}
-
-}  // namespace
-
+// Splits an image's rows into runs of non-key pixels and finds its ink box.
 void findRuns(Image& image) {
   image.runs.clear();
   image.rowRuns.assign(1, 0);
@@ -51,6 +50,15 @@ void findRuns(Image& image) {
   image.shortRuns = inked < 16 * image.runs.size();
 }
 
+int storeImage(Image image) {
+  findRuns(image);
+  lastHandle = lastHandle == INT32_MAX ? 1 : lastHandle + 1;
+  images[lastHandle] = std::move(image);
+  return lastHandle;
+}
+
+}  // namespace
+
 const Image* findImage(int handle) {
   const auto found = images.find(handle);
   return found == images.end() ? nullptr : &found->second;
@@ -58,13 +66,15 @@ const Image* findImage(int handle) {
 
 void freeAllImages() { images.clear(); }
 
+void resetColourKey() { colourKey = kMagenta565; }
+
 }  // namespace kit::detail
 
 using kit::detail::Image;
 
 int LoadImageFile(const char* path, int) {
   if (!kit::detail::isRunning() || !path) return -1;
-  auto image = kit::detail::decodePng(path, kit::detail::colourKey565());
+  auto image = kit::detail::decodePng(path, kit::detail::colourKey);
   if (!image) return -1;
   return kit::detail::storeImage(std::move(*image));
 }
@@ -73,7 +83,7 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
                    int32_t* handles, int) {
   if (!kit::detail::isRunning() || !path || !handles) return -1;
   if (count <= 0 || across <= 0 || down <= 0 || width <= 0 || height <= 0) return -1;
-  const auto picture = kit::detail::decodePng(path, kit::detail::colourKey565());
+  const auto picture = kit::detail::decodePng(path, kit::detail::colourKey);
   if (!picture) return -1;
 
   const int64_t cut = std::min<int64_t>(count, int64_t{across} * down);
@@ -105,6 +115,11 @@ int GetImageSize(int handle, int* width, int* height) {
   if (!image) return -1;
   if (width) *width = image->width;
   if (height) *height = image->height;
+  return 0;
+}
+
+int SetColorKey(int r, int g, int b) {
+  kit::detail::colourKey = static_cast<uint16_t>(MakeColor(r, g, b));
   return 0;
 }
 

@@ -1,5 +1,5 @@
 // Controls of the kit for the headless runner, the tests and the benchmark.
-// The game never includes this file.
+// The game itself includes this file only to record and replay.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,15 @@ constexpr int kScreenHeight = 240;
 // Choose the headless backend before InitKit: no window, no audio device, no
 // pacing. Keys come from the keyboard source, the generator from the seed.
 void UseHeadless(bool headless);
+// The seed InitKit gives the generator: headless 1 unless set; the window
+// takes one from the clock unless set (a replay sets it).
 void SetRandomSeed(uint32_t seed);
+// The seed the generator took at the last InitKit.
+uint32_t RandomSeed();
 
-// Fills the 256 key entries for each ReadKeyboardState of the headless kit.
-// Without a source no key is ever down.
+// Fills the 256 key entries for each ReadKeyboardState in place of the
+// keyboard, headless or in the window (whose closing still counts). Without
+// a source the headless kit has no key ever down.
 void SetKeyboardSource(std::function<void(uint8_t keys[256])> source);
 
 // From now on the window counts as closed: PumpMessages returns -1.

@@ -1,5 +1,7 @@
 // The kit's life cycle and settings, the random generator, and the per-frame
 // operations, which go to the window or, headless, to the runner's controls.
+#include "platform/kit_core.h"
+
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -7,10 +9,13 @@
 #include <random>
 #include <string>
 
+#include "platform/draw.h"
+#include "platform/images.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "platform/window.h"
 
 namespace kit::detail {
 namespace {
@@ -27,6 +32,7 @@ bool headless = false;
 bool running = false;
 bool closed = false;  // headless: set by kit::CloseWindow
 uint32_t seed = 1;
+bool seedGiven = false;  // the windowed kit then takes it instead of the clock
 std::mt19937 generator{1};
 std::function<void(uint8_t keys[256])> keyboardSource;
 
@@ -45,8 +51,11 @@ void UseHeadless(bool headless) {
 
 void SetRandomSeed(uint32_t seed) {
   detail::seed = seed;
+  detail::seedGiven = true;
   if (detail::running && detail::headless) detail::generator.seed(seed);
 }
+
+uint32_t RandomSeed() { return detail::seed; }
 
 void SetKeyboardSource(std::function<void(uint8_t keys[256])> source) {
   detail::keyboardSource = std::move(source);
@@ -87,10 +96,14 @@ int InitKit() {
     detail::generator.seed(detail::seed);
   } else {
     if (!detail::openWindow(detail::settings.title, detail::settings.windowed)) return -1;
-    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-    detail::generator.seed(static_cast<uint32_t>(now ^ (now >> 32)));
+    if (!detail::seedGiven) {
+      const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+      detail::seed = static_cast<uint32_t>(now ^ (now >> 32));
+    }
+    detail::generator.seed(detail::seed);
   }
   detail::resetDrawing();
+  detail::resetColourKey();
   detail::running = true;
   detail::openAudio(detail::headless);
   return 0;
@@ -132,7 +145,12 @@ int ReadKeyboardState(uint8_t keys[256]) {
     if (detail::keyboardSource) detail::keyboardSource(keys);
   } else {
     detail::pumpWindow();
-    detail::readWindowKeys(keys);
+    // A replay shown in the window feeds the game its recorded keys.
+    if (detail::keyboardSource) {
+      detail::keyboardSource(keys);
+    } else {
+      detail::readWindowKeys(keys);
+    }
   }
   return 0;
 }

@@ -1,16 +1,17 @@
 // PNG decoding into RGB565 and the back buffer's PNG encoding, with libpng.
 // libpng reports errors by longjmp, so the functions that call setjmp hold no
 // C++ objects of their own: everything lives in a PngJob built beforehand.
+#include "platform/png_io.h"
+
 #include <png.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
 
+#include "platform/draw.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
 
 namespace kit::detail {
 namespace {

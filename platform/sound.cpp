@@ -1,5 +1,7 @@
 // Sounds: loading, starting and freeing them, the audio device whose callback
 // runs the mixer, and the headless mixing at each presented frame.
+#include "platform/sound.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -15,7 +17,6 @@
 #include "platform/decode.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
-#include "platform/kit_internal.h"
 #include "platform/mixer.h"
 
 namespace kit::detail {

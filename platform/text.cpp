@@ -3,6 +3,8 @@
 // full-width 16, no antialiasing). Each distinct text is rendered once into an
 // ink mask that is cached apart from its colour and painted onto the back
 // buffer. Without a usable font text draws nothing.
+#include "platform/text.h"
+
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
@@ -15,8 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/draw.h"
 #include "platform/kit.h"
-#include "platform/kit_internal.h"
+#include "platform/kit_core.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // The game's window: SDL renderer with a streaming RGB565 texture of the back
 // buffer, scaled with its aspect kept, in whole steps where the window is big
 // enough, with crisp pixels and black bars. Events, keyboard and pacing.
+#include "platform/window.h"
+
 #include <SDL.h>
 
 #include <chrono>
 #include <thread>
 
+#include "platform/draw.h"
 #include "platform/keymap.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
 
 namespace kit::detail {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "effects/effect.h"
 #include "enemies/enemy.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "state/battle_state.h"
 #include "tests/kit_random.h"
 #include "tests/test_support.h"
 
@@ -37,15 +37,6 @@ using Fields = std::array<int64_t, 7>;
 inline Fields fieldsOf(const Enemy& e) { return {e.state, e.timer, e.hp, e.x, e.y, e.vx, e.vy}; }
 inline Fields fieldsOf(const Effect& e) {
   return {e.kind, e.counter, e.delay, e.x, e.y, e.vx, e.vy};
-}
-
-inline void resetBattleState() {
-  giantHp = 640;
-  killCount = 0;
-  std::fill(std::begin(keyState), std::end(keyState), uint8_t{0});
-  enemyList.clear();
-  spawnQueue.clear();
-  effectList.clear();
 }
 
 class BattleTest : public ::testing::Test {

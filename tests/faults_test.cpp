@@ -14,22 +14,12 @@
 #include "enemies/enemy.h"
 #include "game/ending.h"
 #include "game/entry.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "state/battle_state.h"
 #include "tests/test_support.h"
 
 namespace {
-
-void resetProgramState() {
-  giantHp = 640;
-  killCount = 0;
-  fadeCounter = 655;
-  std::fill(std::begin(keyState), std::end(keyState), uint8_t{0});
-  enemyList.clear();
-  spawnQueue.clear();
-  effectList.clear();
-}
 
 struct CloseCase {
   const char* name;
@@ -57,7 +47,7 @@ class ClosingTheWindow : public ::testing::TestWithParam<CloseCase> {
     EndKit();  // the run starts and ends its own kit
   }
   ~ClosingTheWindow() override {
-    resetProgramState();
+    resetBattleState();
     std::filesystem::current_path(previousDir_);
   }
 
@@ -78,7 +68,7 @@ TEST_P(ClosingTheWindow, FinishesTheFrameAndPresentsNoOther) {
   RunHooks hooks;
   hooks.spawnScheduleOn = false;
   hooks.beforeMusic = [&](Giant&, int32_t&, int32_t&) {
-    resetProgramState();
+    resetBattleState();
     giantHp = c.giantHp;
     fadeCounter = c.fadeCounter;
   };

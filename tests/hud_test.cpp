@@ -10,9 +10,9 @@
 
 #include "game/entry.h"
 #include "game/screen_dressing.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "state/battle_state.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/key_script.h"
 #include "tests/test_support.h"
-#include "tools/sim/key_script.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/sim_error.h"
 
@@ -116,6 +116,8 @@ TEST(SimRunner, BadOptionsAndInputsExitWithTwoBeforeRunning) {
       sim + " --shot e:out.png",
       sim + " --data " + dir + "/nowhere",
       sim + " --log " + dir + "/no/such/dir/log.jsonl",
+      sim + " --shot 1:" + dir + "/no/such/dir/x.png --frames 2",
+      sim + " --shot 1:" + dir + " --frames 2",
   };
   for (const std::string& command : commands) {
     const std::string errors = dir + "/errors.txt";
@@ -125,6 +127,21 @@ TEST(SimRunner, BadOptionsAndInputsExitWithTwoBeforeRunning) {
     std::getline(text, first);
     EXPECT_EQ(first.rfind("torvak-sim: ", 0), 0u) << command;
     EXPECT_FALSE(std::getline(text, second)) << "more than one line: " << command;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SimRunner, OutOfRangeNumbersGiveTheOptionsRange) {
+  const std::string dir = makeTempDir();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {" --frames -1", "torvak-sim: --frames: Value -1 not in range 0 to 9223372036854775807\n"},
+      {" --seed -5", "torvak-sim: --seed: Value -5 not in range 0 to 4294967295\n"},
+      {" --seed 4294967296", "torvak-sim: --seed: Value 4294967296 not in range 0 to 4294967295\n"},
+  };
+  for (const auto& [options, message] : cases) {
+    EXPECT_EQ(runCommand(std::string(TORVAK_SIM_PATH) + options + " 2>" + dir + "/errors.txt"), 2);
+    std::ifstream errors(dir + "/errors.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}), message);
   }
   std::filesystem::remove_all(dir);
 }

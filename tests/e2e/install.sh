@@ -1,58 +1,133 @@
 #!/usr/bin/env bash
-# Installs the game into a temporary prefix and starts it through its launcher
-# from another working directory on a virtual display: the window appears and
-# closing it ends the game with status 0. Then packs the Debian package and
-# checks its dependencies.
+# Installs the game into a temporary prefix in Debian's layout for games and
+# starts it by its desktop entry's command from another working directory on a
+# virtual display: the window appears and closing it ends the game with status
+# 0. Then packs the Debian package, which lintian, appstreamcli and
+# desktop-file-validate must pass without an error or a warning, installs it
+# with apt, starts it by the menu's command again and removes it.
 # Arguments: <torvak> <torvak-sim> <data dir>.
 set -euo pipefail
 build=$(dirname "$(realpath "$1")")
-source "$(realpath "$(dirname "$0")")/lib/x11.bash"
+here=$(realpath "$(dirname "$0")")
+source "$here/lib/x11.bash"
+for tool in lintian appstreamcli desktop-file-validate xvfb-run openbox wmctrl; do
+  command -v "$tool" >/dev/null || fail "missing $tool (tools/install-deps --test)"
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+id=io.github.torvak.Torvak
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/torvak lib/torvak/torvak lib/torvak/torvak-sim share/torvak/src/bg.png \
-  share/torvak/src/hisou.ogg share/applications/torvak.desktop \
-  share/icons/hicolor/64x64/apps/torvak.png share/man/man6/torvak.6 \
-  share/doc/torvak/LICENSE share/doc/torvak/README.md; do
-  [ -e "$prefix/$file" ] || fail "not installed: $file"
-done
-[ -x "$prefix/bin/torvak" ] || fail "the launcher is not executable"
-grep -q '^Exec=torvak$' "$prefix/share/applications/torvak.desktop" || fail "desktop entry"
+# The command of a desktop entry, without its field codes.
+menu_command() {
+  sed -n 's/^Exec=//p' "$1" | sed 's/ %[a-zA-Z]//g'
+}
 
+# Starts the command in $@ from / on a virtual display under a window manager,
+# waits for its window and closes it: the game must end with status 0.
 cat >"$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-launcher=$1
-source "$2"
+source "$1"
+shift
 window_listed() { wmctrl -l | grep -q ' Torvak$'; }
 start_window_manager
 cd /
-SDL_AUDIODRIVER=dummy "$launcher" >/dev/null 2>&1 &
+SDL_AUDIODRIVER=dummy "$@" >/dev/null 2>&1 &
 pid=$!
-await 100 window_listed || fail "no window titled Torvak appeared"
+await 100 window_listed || fail "no window titled Torvak appeared for $*"
 sleep 1
-kill -0 "$pid" || fail "the installed game stopped by itself"
+kill -0 "$pid" || fail "the game started by $* stopped by itself"
 wmctrl -c Torvak
 status=0
 wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "the installed game exited with $status"
+[ "$status" -eq 0 ] || fail "the game started by $* exited with $status"
 INSIDE
-xvfb-run -a bash "$work/inside.sh" "$prefix/bin/torvak" "$(realpath "$(dirname "$0")")/lib/x11.bash"
+start_from_menu() { # desktop entry
+  local command
+  read -ra command <<<"$(menu_command "$1")"
+  [ ${#command[@]} -gt 0 ] || fail "no Exec line in $1"
+  xvfb-run -a bash "$work/inside.sh" "$here/lib/x11.bash" "${command[@]}"
+}
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in games/torvak lib/games/torvak/torvak lib/games/torvak/torvak-sim \
+  share/games/torvak/src/bg.png share/games/torvak/src/hisou.ogg \
+  share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+  share/icons/hicolor/64x64/apps/torvak.png share/man/man6/torvak.6.gz \
+  share/doc/torvak/copyright share/doc/torvak/changelog.gz share/doc/torvak/README.md; do
+  [ -e "$prefix/$file" ] || fail "not installed: $file"
+done
+[ -x "$prefix/games/torvak" ] || fail "the launcher is not executable"
+[ "$(menu_command "$prefix/share/applications/$id.desktop")" = "$prefix/games/torvak" ] ||
+  fail "the desktop entry does not start $prefix/games/torvak"
+start_from_menu "$prefix/share/applications/$id.desktop"
 
 # The launcher finds the data wherever the prefix is: a game that loads no
 # background would still run, so compare a shot with the one from the repo.
-"$prefix/lib/torvak/torvak-sim" --data "$prefix/share/torvak" --frames 3 --shot "3:$work/installed.png"
+"$prefix/lib/games/torvak/torvak-sim" --data "$prefix/share/games/torvak" --frames 3 \
+  --shot "3:$work/installed.png"
 "$build/torvak-sim" --data "$(realpath "$3")" --frames 3 --shot "3:$work/repo.png"
 cmp -s "$work/installed.png" "$work/repo.png" || fail "the installed assets differ"
 
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
+# A file name given to the launcher is the caller's, not the data folder's.
+status=0
+(cd "$work" && "$prefix/games/torvak" --replay missing.replay 2>"$work/replay.err") || status=$?
+[ "$status" -eq 2 ] && grep -q "^torvak: $work/missing.replay: cannot read" "$work/replay.err" ||
+  fail "the launcher's replay file: exit $status, $(cat "$work/replay.err")"
+
+chmod 755 "$work" # apt reads the package as its own user
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null 2>&1)
 package=$(ls "$work"/package/torvak_*.deb)
 depends=$(dpkg-deb --field "$package" Depends)
 for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libvorbisfile3 libmpg123-0 \
-  libfontconfig1 fonts-ipafont-gothic; do
-  grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
+  libfontconfig1 libc6 libstdc++6; do
+  [[ ", $depends" == *", $library (>= "* ]] ||
+    fail "the package does not depend on a version of $library: $depends"
 done
-contents=$(dpkg-deb --contents "$package")
-grep -q ' ./usr/bin/torvak$' <<<"$contents" || fail "no /usr/bin/torvak in the package"
-echo "installed, launched from /, closed with 0; package $(basename "$package") depends on: $depends"
+[[ "$depends, " == *"fonts-ipafont-gothic, "* ]] || fail "no dependency on the font"
+
+# Debian's checkers, on the package and on the files it carries.
+if ! lintian --info --fail-on error,warning "$package" >"$work/lintian.txt" 2>&1; then
+  cat "$work/lintian.txt"
+  fail "lintian found errors or warnings"
+fi
+dpkg-deb -x "$package" "$work/root"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$work/root" || fail "appstreamcli validate-tree"
+# desktop-file-validate says "error" for some faults and still exits with 0.
+validation=$(desktop-file-validate "$work/root/usr/share/applications/$id.desktop" 2>&1) ||
+  fail "desktop-file-validate: $validation"
+! grep -Ei 'error|warning' <<<"$validation" || fail "desktop-file-validate found faults"
+[ "$(menu_command "$work/root/usr/share/applications/$id.desktop")" = /usr/games/torvak ] ||
+  fail "the packaged desktop entry does not start /usr/games/torvak"
+
+# The package on this machine: as root or with sudo that asks for no password,
+# one test at a time across checkouts, and never over a torvak installed by
+# someone already.
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif sudo -n true 2>/dev/null; then
+  as_root=(sudo -n)
+else
+  echo "not installed system-wide: needs root or sudo without a password"
+  exit 0
+fi
+exec 9>/tmp/torvak-package-test.lock
+flock 9
+if dpkg-query -W -f='${Status}' torvak 2>/dev/null | grep -q 'ok installed'; then
+  echo "torvak is installed on this machine already: the package was not installed over it"
+  exit 0
+fi
+apt_get() {
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -y -o DPkg::Lock::Timeout=600 "$@"
+}
+trap 'apt_get purge torvak >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+apt_get install --no-install-recommends "$package" >/dev/null
+start_from_menu /usr/share/applications/$id.desktop
+apt_get purge torvak >/dev/null
+if [ -e /usr/games/torvak ] || [ -e /usr/share/games/torvak ]; then
+  fail "the package left files behind"
+fi
+echo "installed in a prefix and by apt, started from the menu's command, closed with 0, removed;"
+echo "lintian, appstreamcli and desktop-file-validate pass; depends on: $depends"

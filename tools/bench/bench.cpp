@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "assets/sound_cache.h"
-#include "effects/effect.h"
-#include "enemies/enemy.h"
-#include "game/ending.h"
 #include "game/frame.h"
 #include "game/screen_dressing.h"
-#include "game/shared_state.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "state/battle_state.h"
 
 namespace {
 
@@ -43,49 +40,20 @@ void startKit() {
   SetColorKey(255, 0, 255);
 }
 
-void resetBattleState() {
-  enemyList.clear();
-  spawnQueue.clear();
-  effectList.clear();
-  giantHp = 640;
-  killCount = 0;
-  fadeCounter = 655;
-  std::memset(keyState, 0, sizeof keyState);
-}
-
 // Holds one attack key after another, as a busy player would.
 void pressAttackKeys(int32_t frameNumber) {
   std::memset(keyState, 0, sizeof keyState);
   keyState[kKeyZ + (frameNumber / 24) % 4] = 1;
 }
 
-// Everything a frame reads or changes, to go back to.
-struct Snapshot {
-  Battle battle;
-  std::vector<Enemy> enemies;
-  std::vector<Enemy> queue;
-  std::vector<Effect> effects;
-  int32_t hp = 0;
-  uint32_t kills = 0;
-  int32_t fade = 0;
-  int32_t barColour = 0;
-};
-
-std::unique_ptr<Snapshot> takeSnapshot(const Battle& battle) {
+// The generator is reseeded with every snapshot taken or restored.
+std::unique_ptr<BattleSnapshot> takeSnapshot(const Battle& battle) {
   kit::SetRandomSeed(kSeed);
-  return std::make_unique<Snapshot>(Snapshot{battle, enemyList, spawnQueue, effectList, giantHp,
-                                             killCount, fadeCounter, hpBarColor});
+  return std::make_unique<BattleSnapshot>(takeBattleSnapshot(battle));
 }
 
-void restore(const Snapshot& snapshot, Battle& battle) {
-  battle = snapshot.battle;
-  enemyList = snapshot.enemies;
-  spawnQueue = snapshot.queue;
-  effectList = snapshot.effects;
-  giantHp = snapshot.hp;
-  killCount = snapshot.kills;
-  fadeCounter = snapshot.fade;
-  hpBarColor = snapshot.barColour;
+void restore(const BattleSnapshot& snapshot, Battle& battle) {
+  restoreBattleSnapshot(snapshot, battle);
   kit::SetRandomSeed(kSeed);
   kit::TakeStartedSounds();  // the headless kit lists every start until asked
 }
@@ -93,7 +61,8 @@ void restore(const Snapshot& snapshot, Battle& battle) {
 // Plays `stretch` frames from the snapshot, again and again while measured,
 // always whole stretches; reports the mean number of live enemies per
 // measured frame.
-void replay(benchmark::State& state, const Snapshot& start, int stretch, bool spawnScheduleOn) {
+void replay(benchmark::State& state, const BattleSnapshot& start, int stretch,
+            bool spawnScheduleOn) {
   Battle battle = start.battle;
   restore(start, battle);
   // One untimed stretch first: the sound cues load on their first play.

@@ -7,8 +7,8 @@
 #include "effects/effect.h"
 #include "enemies/enemy.h"
 #include "game/ending.h"
-#include "game/shared_state.h"
-#include "tools/sim/input_file.h"
+#include "game/input_file.h"
+#include "state/battle_state.h"
 #include "tools/sim/sim_error.h"
 
 using nlohmann::json;

@@ -1,14 +1,19 @@
 #include "tools/sim/sim.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include "game/entry.h"
+#include "game/key_script.h"
+#include "game/replay_file.h"
+#include "game/replay_player.h"
 #include "platform/kit_control.h"
-#include "tools/sim/key_script.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/sim_error.h"
 #include "tools/sim/state_log.h"
@@ -44,10 +49,27 @@ struct LogFile {
   }
 };
 
-void takeShots(const std::vector<ShotRequest>& shots, bool epitaph, int64_t frame) {
+// A shot's folder must be there and writable, and the file, if there, too.
+void checkShotWritable(const ShotRequest& shot) {
+  const std::filesystem::path path(shot.path);
+  std::error_code error;
+  const bool folderOk = std::filesystem::is_directory(path.parent_path(), error) &&
+                        ::access(path.parent_path().c_str(), W_OK | X_OK) == 0;
+  const bool fileOk =
+      !std::filesystem::exists(path, error) ||
+      (!std::filesystem::is_directory(path, error) && ::access(path.c_str(), W_OK) == 0);
+  if (!folderOk || !fileOk) throw SimInputError(shot.path + ": cannot write the shot");
+}
+
+// Returns the path of a shot that could not be written, empty if none.
+std::string takeShots(const std::vector<ShotRequest>& shots, bool epitaph, int64_t frame) {
+  std::string failed;
   for (const ShotRequest& shot : shots) {
-    if (shot.epitaph == epitaph && shot.frame == frame) kit::WriteBackBufferPng(shot.path);
+    if (shot.epitaph == epitaph && shot.frame == frame && !kit::WriteBackBufferPng(shot.path)) {
+      failed = shot.path;
+    }
   }
+  return failed;
 }
 
 }  // namespace
@@ -58,15 +80,21 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv) {
   int64_t frames = -1;
   std::vector<std::string> shots;
   app.add_option("--data", options.dataDir, "working directory; src/... resolves inside it");
-  app.add_option("--seed", options.seed, "seed of the random generator")->check(CLI::NonNegativeNumber);
-  app.add_option("--frames", frames, "run at most N frames of the frame loop")
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--keys", options.keysPath, "key script");
-  app.add_option("--scenario", options.scenarioPath, "starting state (JSON)");
+  CLI::Option* seed = app.add_option("--seed", options.seed, "seed of the random generator")
+                          ->check(CLI::Range(uint32_t{0}, std::numeric_limits<uint32_t>::max()));
+  CLI::Option* frameLimit =
+      app.add_option("--frames", frames, "run at most N frames of the frame loop")
+          ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()));
+  CLI::Option* keys = app.add_option("--keys", options.keysPath, "key script");
+  CLI::Option* scenario =
+      app.add_option("--scenario", options.scenarioPath, "starting state (JSON)");
   app.add_option("--log", options.logPath, "per-frame JSON-lines state log; - for stdout");
   app.add_option("--shot", shots, "N:FILE or eN:FILE, PNG of a presented frame")
       ->allow_extra_args(false);
   app.add_option("--wav", options.wavPath, "everything the mixer played, as WAV");
+  app.add_option("--replay", options.replayPath,
+                 "a game recorded by torvak --record, checked frame by frame")
+      ->excludes(seed, frameLimit, keys, scenario);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -85,6 +113,8 @@ int runSim(const SimOptions& options) {
   const KeyScript keys = options.keysPath.empty() ? KeyScript{} : loadKeyScript(options.keysPath);
   const Scenario scenario =
       options.scenarioPath.empty() ? Scenario{} : loadScenario(options.scenarioPath);
+  const Replay replay = options.replayPath.empty() ? Replay{} : loadReplay(options.replayPath);
+  for (const ShotRequest& shot : options.shots) checkShotWritable(shot);
   LogFile log;
   if (options.logPath == "-") {
     log.file = stdout;
@@ -106,6 +136,11 @@ int runSim(const SimOptions& options) {
   int64_t nextFrame = 1;  // the frame that the next keyboard read precedes
   bool onEpitaph = false;
   kit::SetKeyboardSource([&](uint8_t state[256]) { keys.fill(onEpitaph ? -1 : nextFrame, state); });
+  std::optional<ReplayPlayer> player;
+  if (!options.replayPath.empty()) {
+    player.emplace(replay);
+    player->prepareKit();
+  }
   if (wav) kit::SetAudioSink([&](const int16_t* samples, int n) { wav->write(samples, n); });
 
   int64_t framesRun = 0;
@@ -115,29 +150,51 @@ int runSim(const SimOptions& options) {
 
   RunHooks hooks;
   hooks.spawnScheduleOn = scenario.spawnSchedule;
+  std::string failedShot;
   hooks.beforeMusic = [&](Giant&, int32_t& frameNumber, int32_t& skyPhase) {
     scenario.apply(frameNumber, skyPhase);
     nextFrame = int64_t{frameNumber} + 1;
     lastFrame = frameNumber;
+    if (player) player->started();
   };
   hooks.framePresented = [&](int32_t frameNumber, int32_t skyPhase, const Giant& giant) {
     lastFrame = frameNumber;
     nextFrame = int64_t{frameNumber} + 1;
-    takeShots(options.shots, false, frameNumber);
+    const std::string failed = takeShots(options.shots, false, frameNumber);
+    if (!failed.empty()) failedShot = failed;
     log.write(frameLogLine(frameNumber, skyPhase, giant, kit::TakeStartedSounds()));
     framesRun += 1;
     if (options.frames && framesRun >= *options.frames) kit::CloseWindow();
+    if (player) player->framePresented(frameNumber, giant);
   };
-  hooks.loopEnded = [&] { onEpitaph = true; };
+  hooks.loopEnded = [&] {
+    onEpitaph = true;
+    if (player) player->loopEnded();
+  };
   hooks.epitaphFramePresented = [&](int epitaphFrame) {
     epitaphFrames = epitaphFrame;
-    takeShots(options.shots, true, epitaphFrame);
+    const std::string failed = takeShots(options.shots, true, epitaphFrame);
+    if (!failed.empty()) failedShot = failed;
     log.write(epitaphLogLine(epitaphFrame));
+    if (player) player->epitaphFramePresented(epitaphFrame);
+  };
+  hooks.epitaphEnded = [&](bool waitedForKey) {
+    if (player) player->epitaphEnded(waitedForKey);
   };
 
-  const int exitCode = runTorvak(hooks);
+  int exitCode = runTorvak(hooks);
   log.write(endLogLine(lastFrame, epitaphFrames, exitCode));
   kit::SetKeyboardSource(nullptr);
   kit::SetAudioSink(nullptr);
+  if (player) {
+    const std::string difference = player->difference(exitCode);
+    std::fprintf(stderr, "torvak-sim: %s: %s\n", options.replayPath.c_str(),
+                 difference.empty() ? player->summary().c_str() : difference.c_str());
+    if (!difference.empty()) exitCode = 1;
+  }
+  if (!failedShot.empty()) {
+    std::fprintf(stderr, "torvak-sim: %s: cannot write the shot\n", failedShot.c_str());
+    exitCode = 1;
+  }
   return exitCode;
 }

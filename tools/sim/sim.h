@@ -22,12 +22,14 @@ struct SimOptions {
   std::string logPath;  // "-" is standard output
   std::string wavPath;
   std::vector<ShotRequest> shots;
+  std::string replayPath;  // seed, keys and end come from the replay
 };
 
 // Reads the command line; throws SimInputError for a bad option. Returns
 // nothing when help was asked for and printed.
 std::optional<SimOptions> parseSimOptions(int argc, char** argv);
 
-// Checks every input, then runs the game; returns the game's exit code.
+// Checks every input, then runs the game; returns the game's exit code, or 1
+// when a replay went otherwise than recorded or a shot could not be written.
 // Throws SimInputError (before anything runs) for unreadable or bad input.
 int runSim(const SimOptions& options);

@@ -5,8 +5,8 @@
 #include "effects/effect.h"
 #include "enemies/enemy.h"
 #include "game/ending.h"
-#include "game/shared_state.h"
 #include "giant/giant.h"
+#include "state/battle_state.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "tools/sim/key_script.h"
+#include "game/key_script.h"
 
 #include <cctype>
 #include <cstring>
 #include <sstream>
 
-#include "tools/sim/input_file.h"
-#include "tools/sim/sim_error.h"
+#include "game/input_error.h"
+#include "game/input_file.h"
 
 namespace {
 
 [[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
-  throw SimInputError(file + ":" + std::to_string(line) + ": " + why);
+  throw InputError(file + ":" + std::to_string(line) + ": " + why);
 }
 
 int64_t parseFrame(const std::string& text, const std::string& file, int line) {
@@ -59,27 +59,34 @@ void KeyScript::fill(int64_t frame, uint8_t keys[256]) const {
   }
 }
 
+std::string keyScriptLine(std::string line) {
+  line = line.substr(0, line.find('#'));
+  const size_t start = line.find_first_not_of(" \t\r");
+  if (start == std::string::npos) return {};
+  return line.substr(start, line.find_last_not_of(" \t\r") - start + 1);
+}
+
+KeyRule parseKeyRule(const std::string& line, const std::string& fileName, int lineNumber) {
+  const size_t gap = line.find_first_of(" \t");
+  if (gap == std::string::npos) fail(fileName, lineNumber, "expected 'FIRST[-LAST] KEYS'");
+  const std::string range = line.substr(0, gap);
+  const size_t dash = range.find('-');
+  KeyRule rule;
+  rule.first = parseFrame(range.substr(0, dash), fileName, lineNumber);
+  rule.last = dash == std::string::npos ? rule.first
+                                        : parseFrame(range.substr(dash + 1), fileName, lineNumber);
+  if (rule.last < rule.first) fail(fileName, lineNumber, "LAST is before FIRST");
+  rule.scanCodes = parseKeys(line.substr(gap + 1), fileName, lineNumber);
+  return rule;
+}
+
 KeyScript parseKeyScript(const std::string& text, const std::string& fileName) {
   KeyScript script;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
-    line = line.substr(0, line.find('#'));
-    const size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos) continue;
-    line = line.substr(start, line.find_last_not_of(" \t\r") - start + 1);
-
-    const size_t gap = line.find_first_of(" \t");
-    if (gap == std::string::npos) fail(fileName, number, "expected 'FIRST[-LAST] KEYS'");
-    const std::string range = line.substr(0, gap);
-    const size_t dash = range.find('-');
-    KeyRule rule;
-    rule.first = parseFrame(range.substr(0, dash), fileName, number);
-    rule.last = dash == std::string::npos ? rule.first
-                                          : parseFrame(range.substr(dash + 1), fileName, number);
-    if (rule.last < rule.first) fail(fileName, number, "LAST is before FIRST");
-    rule.scanCodes = parseKeys(line.substr(gap + 1), fileName, number);
-    script.rules.push_back(std::move(rule));
+    line = keyScriptLine(line);
+    if (!line.empty()) script.rules.push_back(parseKeyRule(line, fileName, number));
   }
   return script;
 }

@@ -18,6 +18,12 @@ struct KeyScript {
   void fill(int64_t frame, uint8_t keys[256]) const;
 };
 
-// Reads "FIRST[-LAST] KEYS" lines; throws SimInputError naming the file and line.
+// A line without its comment and surrounding blanks; empty when nothing is left.
+std::string keyScriptLine(std::string line);
+// One rule from a line as keyScriptLine leaves it; throws InputError naming
+// the file and line.
+KeyRule parseKeyRule(const std::string& line, const std::string& fileName, int lineNumber);
+
+// Reads "FIRST[-LAST] KEYS" lines; throws InputError naming the file and line.
 KeyScript parseKeyScript(const std::string& text, const std::string& fileName);
 KeyScript loadKeyScript(const std::string& path);

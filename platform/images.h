@@ -1,0 +1,41 @@
+// The image store and the colour key that loading reads. Only platform/
+// includes this.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kit::detail {
+
+// Pixels [start, start + length) of one row that are not the key colour.
+struct Run {
+  int32_t start = 0;
+  int32_t length = 0;
+};
+
+// A picture converted to RGB565 once at load, with the colour key it took.
+// Its rows are also split into runs of non-key pixels at load, so a
+// colour-keyed draw copies whole runs instead of testing every pixel.
+struct Image {
+  int width = 0;
+  int height = 0;
+  uint16_t key = 0;
+  std::vector<uint16_t> pixels;   // row after row, pitch width
+  std::vector<Run> runs;          // every row's runs, row after row
+  std::vector<uint32_t> rowRuns;  // row r's runs are [rowRuns[r], rowRuns[r + 1])
+  // Every non-key pixel lies in columns [inkLeft, inkRight) and rows
+  // [inkTop, inkBottom); all zero when there is none.
+  int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+  // Runs a few pixels long on average: masking eight pixels at a time across
+  // the ink box beats copying run by run.
+  bool shortRuns = false;
+};
+
+// The image store: nullptr for a handle that is not a live image.
+const Image* findImage(int handle);
+void freeAllImages();
+
+// Back to the default colour key, magenta, for the images loaded next.
+void resetColourKey();
+
+}  // namespace kit::detail

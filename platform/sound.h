@@ -1,0 +1,10 @@
+// The sound side, called by the kit core. Only platform/ includes this.
+#pragma once
+
+namespace kit::detail {
+
+void openAudio(bool headless);  // a missing device leaves the game silent
+void closeAudio();              // frees every sound
+void mixHeadlessFrame();        // headless PresentFrame: mix one frame's samples
+
+}  // namespace kit::detail
