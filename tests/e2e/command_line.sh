@@ -12,10 +12,10 @@ trap 'rm -rf "$work"' EXIT
 
 # Runs the program with the given arguments on a display that is not there,
 # traced: fills status, out and err, and fails if it looked for the display or
-# an asset.
+# an asset. The leak check of a sanitizer build cannot run under ptrace.
 run() {
   status=0
-  (cd "$work" && DISPLAY=:97 SDL_AUDIODRIVER=dummy timeout 10 \
+  (cd "$work" && DISPLAY=:97 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 10 \
     strace -f -qq -e trace=%file,connect -o "$work/trace" "$@" >"$work/out" 2>"$work/err") ||
     status=$?
   out=$(cat "$work/out")
