@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "game/frame.h"
+#include "game/key_script.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "state/battle_state.h"
-#include "tools/sim/key_script.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/sim_error.h"
 #include "tools/sim/state_log.h"
