@@ -91,6 +91,7 @@ TEST(Scenario, MalformedInputNamesTheFileAndPosition) {
       {R"({"effects": {"kind": 0}})", "s.json: at /effects:"},
       {R"({"effects": [{"kind": "Soul", "speed": 2}]})", "s.json: at /effects/0/speed: unknown"},
       {R"({"frameNumber": -5})", "s.json: at /frameNumber: negative"},
+      {R"({"giantHp": -214E7483648})", "s.json: malformed JSON"},
   };
   for (const auto& [text, message] : cases) {
     try {

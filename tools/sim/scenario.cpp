@@ -93,6 +93,9 @@ Scenario parseScenario(const std::string& text, const std::string& fileName) {
   } catch (const json::parse_error& error) {
     throw SimInputError(fileName + ": byte " + std::to_string(error.byte) +
                         ": malformed JSON: " + error.what());
+  } catch (const json::exception& error) {
+    // A number too large for a double, such as 1e999.
+    throw SimInputError(fileName + ": malformed JSON: " + error.what());
   }
   const Reader top = objectAt(fileName, root, "");
   top.allowOnly({"frameNumber", "giantHp", "killCount", "fadeCounter", "spawnSchedule",
