@@ -9,6 +9,7 @@
 //   torvakStopAt    after this many presented frames the game stands still
 //   torvakFrame     frames presented so far
 //   torvakStopped   true once the game stands still at torvakStopAt
+//   torvakWaiting   true while the game waits for any key
 //   torvakEnded()   called when the game has ended (its last frame stays)
 #include "platform/window.h"
 
@@ -57,6 +58,10 @@ EM_JS(void, publishFrame, (int frame, int stopped), {
   if (stopped) Module['torvakStopped'] = true;
 });
 
+EM_JS(void, publishWaiting, (int waiting), {
+  Module['torvakWaiting'] = !!waiting;
+});
+
 EM_JS(void, announceEnd, (), {
   if (typeof Module['torvakEnded'] === 'function') Module['torvakEnded']();
 });
@@ -101,6 +106,9 @@ void show() {
 void handle(const SDL_Event& event) {
   if (event.type == SDL_QUIT) w.closed = true;
 }
+
+// Alt may begin the fullscreen switch, which the page handles.
+bool isAlt(int scancode) { return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT; }
 
 bool anythingHeld() {
   int count = 0;
@@ -179,7 +187,9 @@ void readWindowKeys(uint8_t keys[256]) {
   }
 }
 
-bool waitWindowAnyKey() {
+namespace {
+
+bool awaitKeyPress() {
   // First everything must be let go, so a key still held from play does not
   // count.
   while (pumpWindow() && anythingHeld()) emscripten_sleep(kPollMs);
@@ -190,12 +200,22 @@ bool waitWindowAnyKey() {
       continue;
     }
     handle(event);
-    if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode)) {
+    if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode) &&
+        !isAlt(event.key.keysym.scancode)) {
       return true;
     }
     if (event.type == SDL_MOUSEBUTTONDOWN) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool waitWindowAnyKey() {
+  publishWaiting(1);
+  const bool pressed = awaitKeyPress();
+  publishWaiting(0);
+  return pressed;
 }
 
 }  // namespace kit::detail

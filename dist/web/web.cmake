@@ -38,6 +38,8 @@ set(web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
+  # The tests read a replay recorded in the page from its memory files.
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src"
   "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")

@@ -1,7 +1,10 @@
 // Plays the browser build in headless Chromium: the page loads without a
-// console error and moves; holding Z makes the giant strike; with a fixed seed
-// and no keys a frame is pixel-identical to the runner's shot of the same
-// frame; sound starts after a click.
+// console error and moves; sound starts after a click; Alt+Enter and F11 switch
+// full screen; holding Z makes the giant strike; with a fixed seed and no keys
+// a frame is pixel-identical to the runner's shot of the same frame; a whole
+// game played with keys in the page, recorded there, replays in the runner
+// with every checksum matched, and its last frame, the epitaph, is the
+// runner's; a key then ends the game with the epitaph left on screen.
 //   node check.mjs SITE_DIR TORVAK_SIM DATA_DIR
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -67,19 +70,34 @@ function readPng(file) {
   return { width: w, height: h, rgb: out };
 }
 
-function simShot(frame, keys) {
+function simShot(frame) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-web-'));
   const shot = path.join(dir, 'shot.png');
-  const args = ['--data', data, '--seed', String(seed), '--frames', String(frame),
-    '--shot', `${frame}:${shot}`];
-  if (keys) {
-    fs.writeFileSync(path.join(dir, 'keys.txt'), keys + '\n');
-    args.push('--keys', path.join(dir, 'keys.txt'));
-  }
-  execFileSync(sim, args);
+  execFileSync(sim, ['--data', data, '--seed', String(seed), '--frames', String(frame),
+    '--shot', `${frame}:${shot}`]);
   const png = readPng(shot);
   fs.rmSync(dir, { recursive: true });
   return png.rgb;
+}
+
+// The runner replays a recording: its exit status, what it said, and its
+// shot of the given epitaph frame.
+function simReplay(replay, epitaphFrame) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-web-'));
+  const file = path.join(dir, 'game.replay');
+  const shot = path.join(dir, 'shot.png');
+  fs.writeFileSync(file, replay);
+  let status = 0, said = '';
+  try {
+    execFileSync(sim, ['--data', data, '--replay', file, '--shot', `e${epitaphFrame}:${shot}`],
+      { stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    status = error.status;
+    said = String(error.stderr);
+  }
+  const rgb = fs.existsSync(shot) ? readPng(shot).rgb : null;
+  fs.rmSync(dir, { recursive: true });
+  return { status, said, rgb };
 }
 
 // Pixels that differ between two RGB pictures, within a box.
@@ -121,8 +139,30 @@ async function open(browser, url) {
   page.on('response', (response) => {
     if (response.status() >= 400) errors.push(`${response.status()}: ${response.url()}`);
   });
-  await page.goto(url, { waitUntil: 'load' });
-  return { page, errors };
+  // Navigated by a script of the page, not by the driver: Chromium takes a
+  // driver's navigation for the player's own and lets sound start at once.
+  await page.goto('about:blank');
+  const cdp = await page.createCDPSession();
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+    quietly(cdp, `window.location.href = ${JSON.stringify(url)}`)]);
+  return { page, errors, cdp };
+}
+
+// Evaluates in the page without the player's gesture that puppeteer's own
+// evaluate carries, which would let sound start.
+async function quietly(cdp, expression) {
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate',
+    { expression, returnByValue: true, userGesture: false });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+  return result.value;
+}
+
+async function quietlyUntil(cdp, expression, timeout = 120000) {
+  const start = Date.now();
+  while (!(await quietly(cdp, expression))) {
+    if (Date.now() - start > timeout) throw new Error(`waited ${timeout} ms for ${expression}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 async function canvasRgb(page) {
@@ -138,6 +178,26 @@ async function canvasRgb(page) {
   return Buffer.from(base64, 'base64');
 }
 
+// Whether a test in the page comes true within the time.
+async function comesTrue(page, test, timeout = 10000) {
+  try {
+    await until(page, test, undefined, timeout);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// The canvas's size on screen against the largest whole-step size with the
+// aspect kept that the page's room allows.
+const canvasFit = (page) => page.evaluate(() => {
+  const shown = document.getElementById('canvas').getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  const room = [window.innerWidth * ratio, window.innerHeight * ratio];
+  const steps = Math.floor(Math.min(room[0] / 640, room[1] / 240));
+  return { shown: [shown.width * ratio, shown.height * ratio], best: [640 * steps, 240 * steps] };
+});
+
 const frameOf = (page) => page.evaluate(() => (window.Module && Module.torvakFrame) || 0);
 const until = (page, test, arg, timeout = 120000) =>
   page.waitForFunction(test, { timeout, polling: 50 }, arg);
@@ -149,15 +209,22 @@ async function main() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
+    // The window's own size, which full screen changes, not a fixed viewport.
+    defaultViewport: null,
     args: ['--no-sandbox', '--disable-gpu', '--use-gl=swiftshader',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--window-size=1280,800'],
+      '--no-first-run', '--window-size=1280,800', '--screen-info={1600x900}'],
   });
   try {
     // Plain play: it loads, runs and moves; sound waits for a click.
     {
-      const { page, errors } = await open(browser, url);
-      await until(page, () => window.Module && Module.torvakFrame >= 30);
+      const { page, errors, cdp } = await open(browser, url);
+      await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
+      const silent = await quietly(cdp, `[Module.SDL2.audioContext.state,
+        Module.SDL2.audioContext.currentTime, !document.getElementById('start').hidden]`);
+      check(silent[0] === 'suspended' && silent[1] === 0,
+        `no sound before a click (audio context: ${silent[0]} at ${silent[1]} s)`);
+      check(silent[2], '"click to start" shows before any click');
       const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
       check(size[0] === width && size[1] === height, `canvas backing is 640 x 240 (${size})`);
       const before = await canvasRgb(page);
@@ -166,25 +233,29 @@ async function main() {
       const after = await canvasRgb(page);
       check(differing(before, after).length > 0,
         `the canvas changes from frame ${frameBefore} to ${await frameOf(page)}`);
-      const startShown = await page.evaluate(() => !document.getElementById('start').hidden);
-      check(startShown, '"click to start" shows before any click');
-      const waiting = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-        Module.SDL2.audioContext.state);
-      // Headless Chromium lets audio start without a gesture, so the state
-      // before the click is only reported; a desktop browser holds it.
-      check(typeof waiting === 'string', `the game opened Web Audio (before a click: ${waiting})`);
       const box = await page.$eval('#canvas', (c) => {
         const r = c.getBoundingClientRect();
         return [r.x + r.width / 2, r.y + r.height / 2];
       });
       await page.mouse.click(box[0], box[1]);
-      let running = false;
-      try {
-        await until(page, () => Module.SDL2.audioContext.state === 'running', undefined, 10000);
-        running = true;
-      } catch (e) { /* reported below */ }
-      const state = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext.state);
-      check(running, `sound runs after a click (audio context: ${state})`);
+      const running = await comesTrue(page, () => Module.SDL2.audioContext.state === 'running');
+      // What SDL hands Web Audio, listened to beside the speakers: the music.
+      const loudest = !running ? 0 : await page.evaluate(() => new Promise((resolve) => {
+        const context = Module.SDL2.audioContext;
+        const analyser = context.createAnalyser();
+        Module.SDL2.audio.scriptProcessorNode.connect(analyser);
+        const samples = new Float32Array(analyser.fftSize);
+        const start = performance.now();
+        let peak = 0;
+        (function listen() {
+          analyser.getFloatTimeDomainData(samples);
+          for (const v of samples) peak = Math.max(peak, Math.abs(v));
+          if (peak > 0.01 || performance.now() - start > 5000) resolve(peak);
+          else setTimeout(listen, 20);
+        })();
+      }));
+      check(running && loudest > 0.01,
+        `sound plays after a click (audio context running: ${running}, peak ${loudest.toFixed(3)})`);
       const startHidden = await page.evaluate(() => document.getElementById('start').hidden);
       check(startHidden, '"click to start" is gone after the click');
       check(errors.length === 0, `no console error${errors.length ? ': ' + errors.join('; ') : ''}`);
@@ -220,6 +291,68 @@ async function main() {
       const changed = differing(web, still, giantBox).length;
       check(pressedAt < frame && changed > 0,
         `holding Z from frame ${pressedAt}: ${changed} of the giant's pixels differ at frame ${frame}`);
+      check(errors.length === 0, `no console error${errors.length ? ': ' + errors.join('; ') : ''}`);
+      await page.close();
+    }
+
+    // A whole game with keys, recorded in the page: the runner replays the
+    // recording with every checksum matched, and the epitaph that stays on
+    // the canvas is the runner's last epitaph frame.
+    {
+      const { page, errors } = await open(browser, `${url}?seed=${seed}&record=1`);
+      // Each attack held in turn once enemies are near, two seconds each.
+      await until(page, () => window.Module && Module.torvakFrame >= 900);
+      for (const key of ['KeyZ', 'KeyX', 'KeyC', 'KeyV']) {
+        const from = await frameOf(page);
+        await page.keyboard.down(key);
+        await until(page, (f) => Module.torvakFrame >= f + 120, from);
+        await page.keyboard.up(key);
+      }
+      // No key from here on: the giant falls within a few thousand frames.
+      await until(page, () => Module.torvakWaiting === true, undefined, 600000);
+      const epitaph = await canvasRgb(page);
+
+      // Alt+Enter and F11 switch full screen, as on the desktop, and answer
+      // nothing; nor does Alt alone.
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+      const full = await comesTrue(page, () => document.fullscreenElement &&
+        document.fullscreenElement.id === 'stage');
+      const fit = await canvasFit(page);
+      check(full && fit.shown[0] === fit.best[0] && fit.shown[1] === fit.best[1] &&
+        fit.best[0] > width,
+        `Alt+Enter: full screen, the canvas ${fit.shown.join(' x ')} (largest whole step ` +
+        `${fit.best.join(' x ')})`);
+      await page.keyboard.press('F11');
+      check(await comesTrue(page, () => document.fullscreenElement === null),
+        'F11: back in the page');
+      await page.keyboard.press('Alt');
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const stillWaiting = await page.evaluate(() => Module.torvakWaiting === true &&
+        document.getElementById('ended').hidden);
+      check(stillWaiting, 'neither the switch nor Alt answers "PUSH ANY KEY"');
+
+      await page.keyboard.press('Space');
+      check(await comesTrue(page, () => !document.getElementById('ended').hidden),
+        'a key after "PUSH ANY KEY" ends the game and the end note shows');
+      const frames = await frameOf(page);
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      check(differing(epitaph, await canvasRgb(page)).length === 0 && frames === await frameOf(page),
+        'the epitaph stays on the canvas after the end');
+      const replay = await page.evaluate(() => Module.FS.readFile('/torvak.replay', { encoding: 'utf8' }));
+      const outcome = /^outcome frames (\d+) epitaph (\d+) kills (\d+)/m.exec(replay);
+      check(outcome !== null && /^ended by key$/m.test(replay) && /^\d+-\d+ Z$/m.test(replay) &&
+        outcome[3] > 0, `the page recorded the game: Z held, enemies killed, ended by key ` +
+        `(${outcome ? outcome[0] : 'no outcome'})`);
+      if (outcome) {
+        const runner = simReplay(replay, outcome[2]);
+        check(runner.status === 0, `the runner replays the page's recording, every checksum matched` +
+          (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : ''));
+        const off = runner.rgb ? differing(epitaph, runner.rgb) : [[-1, -1]];
+        check(off.length === 0, `epitaph frame ${outcome[2]} after ${outcome[1]} frames of battle ` +
+          `is the runner's shot of the replay` + (off.length ? ` (${off.length} pixels differ)` : ''));
+      }
       check(errors.length === 0, `no console error${errors.length ? ': ' + errors.join('; ') : ''}`);
       await page.close();
     }
