@@ -1,5 +1,5 @@
 // Plays the browser build in headless Chromium: the page loads without a
-// console error and moves; sound starts after a click; Alt+Enter and F11 switch
+// console error, and nothing from outside its folder, and moves; sound starts after a click; Alt+Enter and F11 switch
 // full screen; holding Z makes the giant strike; with a fixed seed and no keys
 // a frame is pixel-identical to the runner's shot of the same frame; a whole
 // game played with keys in the page, recorded there, replays in the runner
@@ -136,6 +136,14 @@ async function open(browser, url) {
   });
   page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
   page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
+  // The page loads nothing from anywhere but its own folder.
+  const home = new URL('.', url).href;
+  page.on('request', (request) => {
+    const where = request.url();
+    if (!where.startsWith(home) && !/^(data|about|blob):/.test(where)) {
+      errors.push(`request outside the site: ${where}`);
+    }
+  });
   page.on('response', (response) => {
     if (response.status() >= 400) errors.push(`${response.status()}: ${response.url()}`);
   });
