@@ -6,13 +6,11 @@
 # answering it, the picture filling the screen in whole crisp steps.
 # Arguments: <torvak> <torvak-sim> <data dir>.
 set -euo pipefail
+source "$(realpath "$(dirname "$0")")/lib/x11.bash"
 probe=$(dirname "$(realpath "$1")")/tests/any_key_probe
-for tool in xvfb-run openbox wmctrl xdotool xwininfo xwd; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps --test)"; exit 1; }
-done
+need_tools xvfb-run openbox wmctrl xdotool xwininfo xwd
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cat >"$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 probe=$1 work=$2

@@ -7,8 +7,7 @@ set -euo pipefail
 game=$(realpath "$1")
 build=$(dirname "$game")
 source "$(realpath "$(dirname "$0")")/lib/x11.bash"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # Runs the program with the given arguments on a display that is not there,
 # traced: fills status, out and err, and fails if it looked for the display or

@@ -11,10 +11,8 @@ torvak=$(realpath "$1")
 sim=$(realpath "$2")
 data=$(realpath "$3")
 tests=$(dirname "$torvak")/tests/torvak_tests
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 source "$(dirname "$script")/lib/x11.bash"
+make_work_dir
 now_ms() { date +%s%3N; }
 
 without_display() {

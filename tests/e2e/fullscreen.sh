@@ -5,13 +5,11 @@
 # wherever the game runs from, and the desktop entry's class.
 # Arguments: <torvak> <torvak-sim> <data dir>.
 set -euo pipefail
+source "$(realpath "$(dirname "$0")")/lib/x11.bash"
 game=$(realpath "$1")
 source_dir=$(realpath "$(dirname "$0")/../..")
-for tool in xvfb-run openbox wmctrl xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps --test)"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+need_tools xvfb-run openbox wmctrl xdotool xwininfo xprop
+make_work_dir
 class=$(sed -n 's/^StartupWMClass=//p' "$source_dir/dist/torvak.desktop")
 [ -n "$class" ] || { echo "the desktop entry has no StartupWMClass"; exit 1; }
 

@@ -10,11 +10,8 @@ set -euo pipefail
 build=$(dirname "$(realpath "$1")")
 here=$(realpath "$(dirname "$0")")
 source "$here/lib/x11.bash"
-for tool in lintian appstreamcli desktop-file-validate xvfb-run openbox wmctrl; do
-  command -v "$tool" >/dev/null || fail "missing $tool (tools/install-deps --test)"
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+need_tools lintian appstreamcli desktop-file-validate xvfb-run openbox wmctrl
+make_work_dir
 id=io.github.torvak.Torvak
 
 # The command of a desktop entry, without its field codes.

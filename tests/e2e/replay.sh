@@ -7,16 +7,14 @@
 # meanwhile changing nothing, and ends when the window is closed.
 # Arguments: <torvak> <torvak-sim> <data dir>.
 set -euo pipefail
+source "$(realpath "$(dirname "$0")")/lib/x11.bash"
 
 game=$(realpath "$1")
 sim=$(realpath "$2")
 data=$(realpath "$3")
-for tool in xvfb-run openbox wmctrl xdotool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps --test)"; exit 1; }
-done
+need_tools xvfb-run openbox wmctrl xdotool
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -euo pipefail

@@ -6,12 +6,11 @@
 # Without any display the game gives up at once with status 255.
 # Arguments: <torvak> <torvak-sim> <data dir>.
 set -euo pipefail
+source "$(realpath "$(dirname "$0")")/lib/x11.bash"
 
 game=$(realpath "$1")
 data=$(realpath "$3")
-for tool in xvfb-run openbox wmctrl xwininfo xwd; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps --test)"; exit 1; }
-done
+need_tools xvfb-run openbox wmctrl xwininfo xwd
 
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -24,8 +23,7 @@ elapsed=$(($(milliseconds) - start))
 [ "$status" -eq 255 ] || { echo "without a display the game exited with $status, not 255"; exit 1; }
 [ "$elapsed" -lt 1000 ] || { echo "without a display the game took $elapsed ms to give up"; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -euo pipefail

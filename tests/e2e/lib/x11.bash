@@ -5,6 +5,20 @@ fail() {
   exit 1
 }
 
+# Stops the script unless every command named is installed.
+need_tools() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || fail "missing $tool (tools/install-deps --test)"
+  done
+}
+
+# Makes the script's own folder, in work, removed however the script ends.
+make_work_dir() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
 # Waits up to $1 tenths of a second for the command after it to succeed.
 await() {
   local tries=$1
