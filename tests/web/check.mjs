@@ -1,10 +1,11 @@
 // Plays the browser build in headless Chromium: the page loads without a
-// console error, and nothing from outside its folder, and moves; sound starts after a click; Alt+Enter and F11 switch
-// full screen; holding Z makes the giant strike; with a fixed seed and no keys
-// a frame is pixel-identical to the runner's shot of the same frame; a whole
-// game played with keys in the page, recorded there, replays in the runner
-// with every checksum matched, and its last frame, the epitaph, is the
-// runner's; a key then ends the game with the epitaph left on screen.
+// console error, and nothing from outside its folder, and moves; sound starts
+// after a click; Alt+Enter and F11 switch full screen; holding Z makes the
+// giant strike; with a fixed seed and no keys a frame is pixel-identical to
+// the runner's shot of the same frame; a whole game played with keys in the
+// page, recorded there, replays in the runner with every checksum matched, and
+// its last frame, the epitaph, is the runner's; a key then ends the game with
+// the epitaph left on screen.
 //   node check.mjs SITE_DIR TORVAK_SIM DATA_DIR
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -28,6 +29,11 @@ function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures++;
 }
+
+const checkNoError = (errors) =>
+  check(errors.length === 0, `no console error${errors.length ? ': ' + errors.join('; ') : ''}`);
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // An 8-bit RGB PNG (as the runner writes them) to RGB bytes.
 function readPng(file) {
@@ -70,26 +76,20 @@ function readPng(file) {
   return { width: w, height: h, rgb: out };
 }
 
-function simShot(frame) {
+// Runs the runner with its shot of frame `when` (N, or eN for the epitaph):
+// its exit status, what it said, and the shot's RGB (null if none). A replay's
+// text, if given, goes in through --replay.
+function runSim(args, when, replay) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-web-'));
   const shot = path.join(dir, 'shot.png');
-  execFileSync(sim, ['--data', data, '--seed', String(seed), '--frames', String(frame),
-    '--shot', `${frame}:${shot}`]);
-  const png = readPng(shot);
-  fs.rmSync(dir, { recursive: true });
-  return png.rgb;
-}
-
-// The runner replays a recording: its exit status, what it said, and its
-// shot of the given epitaph frame.
-function simReplay(replay, epitaphFrame) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-web-'));
-  const file = path.join(dir, 'game.replay');
-  const shot = path.join(dir, 'shot.png');
-  fs.writeFileSync(file, replay);
+  const input = [];
+  if (replay !== undefined) {
+    fs.writeFileSync(path.join(dir, 'game.replay'), replay);
+    input.push('--replay', path.join(dir, 'game.replay'));
+  }
   let status = 0, said = '';
   try {
-    execFileSync(sim, ['--data', data, '--replay', file, '--shot', `e${epitaphFrame}:${shot}`],
+    execFileSync(sim, ['--data', data, ...input, ...args, '--shot', `${when}:${shot}`],
       { stdio: ['ignore', 'ignore', 'pipe'] });
   } catch (error) {
     status = error.status;
@@ -98,6 +98,12 @@ function simReplay(replay, epitaphFrame) {
   const rgb = fs.existsSync(shot) ? readPng(shot).rgb : null;
   fs.rmSync(dir, { recursive: true });
   return { status, said, rgb };
+}
+
+function simShot(frame) {
+  const run = runSim(['--seed', String(seed), '--frames', String(frame)], frame);
+  if (run.status !== 0 || !run.rgb) throw new Error(`torvak-sim: exit ${run.status}: ${run.said}`);
+  return run.rgb;
 }
 
 // Pixels that differ between two RGB pictures, within a box.
@@ -169,7 +175,7 @@ async function quietlyUntil(cdp, expression, timeout = 120000) {
   const start = Date.now();
   while (!(await quietly(cdp, expression))) {
     if (Date.now() - start > timeout) throw new Error(`waited ${timeout} ms for ${expression}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    await pause(50);
   }
 }
 
@@ -266,7 +272,7 @@ async function main() {
         `sound plays after a click (audio context running: ${running}, peak ${loudest.toFixed(3)})`);
       const startHidden = await page.evaluate(() => document.getElementById('start').hidden);
       check(startHidden, '"click to start" is gone after the click');
-      check(errors.length === 0, `no console error${errors.length ? ': ' + errors.join('; ') : ''}`);
+      checkNoError(errors);
       await page.close();
     }
 
@@ -281,7 +287,7 @@ async function main() {
       const off = differing(web, desktop);
       check(off.length === 0, `seed ${seed}, frame ${frame}: the canvas is the runner's shot` +
         (off.length ? ` (${off.length} pixels differ, first at ${off[0]})` : ''));
-      check(errors.length === 0, `no console error${errors.length ? ': ' + errors.join('; ') : ''}`);
+      checkNoError(errors);
       await page.close();
     }
 
@@ -299,7 +305,7 @@ async function main() {
       const changed = differing(web, still, giantBox).length;
       check(pressedAt < frame && changed > 0,
         `holding Z from frame ${pressedAt}: ${changed} of the giant's pixels differ at frame ${frame}`);
-      check(errors.length === 0, `no console error${errors.length ? ': ' + errors.join('; ') : ''}`);
+      checkNoError(errors);
       await page.close();
     }
 
@@ -336,7 +342,7 @@ async function main() {
       check(await comesTrue(page, () => document.fullscreenElement === null),
         'F11: back in the page');
       await page.keyboard.press('Alt');
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      await pause(500);
       const stillWaiting = await page.evaluate(() => Module.torvakWaiting === true &&
         document.getElementById('ended').hidden);
       check(stillWaiting, 'neither the switch nor Alt answers "PUSH ANY KEY"');
@@ -345,7 +351,7 @@ async function main() {
       check(await comesTrue(page, () => !document.getElementById('ended').hidden),
         'a key after "PUSH ANY KEY" ends the game and the end note shows');
       const frames = await frameOf(page);
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      await pause(500);
       check(differing(epitaph, await canvasRgb(page)).length === 0 && frames === await frameOf(page),
         'the epitaph stays on the canvas after the end');
       const replay = await page.evaluate(() => Module.FS.readFile('/torvak.replay', { encoding: 'utf8' }));
@@ -354,14 +360,14 @@ async function main() {
         outcome[3] > 0, `the page recorded the game: Z held, enemies killed, ended by key ` +
         `(${outcome ? outcome[0] : 'no outcome'})`);
       if (outcome) {
-        const runner = simReplay(replay, outcome[2]);
+        const runner = runSim([], `e${outcome[2]}`, replay);
         check(runner.status === 0, `the runner replays the page's recording, every checksum matched` +
           (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : ''));
         const off = runner.rgb ? differing(epitaph, runner.rgb) : [[-1, -1]];
         check(off.length === 0, `epitaph frame ${outcome[2]} after ${outcome[1]} frames of battle ` +
           `is the runner's shot of the replay` + (off.length ? ` (${off.length} pixels differ)` : ''));
       }
-      check(errors.length === 0, `no console error${errors.length ? ': ' + errors.join('; ') : ''}`);
+      checkNoError(errors);
       await page.close();
     }
   } finally {
