@@ -8,7 +8,7 @@ set(TORVAK_WINDOWS_PREFIXES "" CACHE STRING "Install folders of the libraries bu
 set(TORVAK_WINDOWS_HEADERS "" CACHE PATH "Folder that holds boost/, CLI/ and nlohmann/")
 
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
-list(FILTER KIT_SOURCES EXCLUDE REGEX "/platform/(web_[^/]*|windows_entry)\\.cpp$")
+list(FILTER KIT_SOURCES EXCLUDE REGEX "/platform/web_[^/]*$")
 set(WINDOW_ICON ${CMAKE_SOURCE_DIR}/dist/icons/torvak-128.png)
 set(WINDOW_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/window_icon_png.cpp)
 add_custom_command(OUTPUT ${WINDOW_ICON_SOURCE}
@@ -35,6 +35,9 @@ target_compile_definitions(torvak_kit PRIVATE SDL_MAIN_HANDLED TORVAK_DESKTOP_ID
 # zlib is Debian's MinGW build, by path: beside it lies an import library
 # that would need zlib1.dll. The rest is what a static SDL needs of Windows.
 target_link_libraries(torvak_kit PUBLIC
+  # Ahead of MinGW's own: glibc's sin, cos, sincos and atan2, the same doubles
+  # as on Linux.
+  glibcmath
   SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16
   ${CMAKE_FIND_ROOT_PATH}/lib/libz.a
   shlwapi m dinput8 dxguid dxerr8 user32 gdi32 winmm imm32 ole32 oleaut32 shell32 setupapi
@@ -50,15 +53,16 @@ set_source_files_properties(game/command_line.cpp PROPERTIES
   COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")
 target_compile_options(torvak_game PUBLIC -fwrapv)
 
-# The game's portable main is called by the kit's Windows entry. Linked with
-# -static: no DLL beyond Windows' own (std::thread would otherwise want
+# Each program's portable main is called by the kit's Windows entry. Linked
+# with -static: no DLL beyond Windows' own (std::thread would otherwise want
 # libwinpthread-1.dll).
-set_source_files_properties(game/main.cpp PROPERTIES COMPILE_DEFINITIONS main=torvakMain)
-set_source_files_properties(platform/windows_entry.cpp PROPERTIES
+set_source_files_properties(game/main.cpp tools/sim/main.cpp PROPERTIES
+  COMPILE_DEFINITIONS main=torvakMain)
+set_source_files_properties(platform/windows/entry.cpp PROPERTIES
   INCLUDE_DIRECTORIES "${library_includes}" COMPILE_DEFINITIONS SDL_MAIN_HANDLED)
 file(GLOB SIM_SOURCES CONFIGURE_DEPENDS tools/sim/*.cpp)
-set(windows_sources_torvak game/main.cpp platform/windows_entry.cpp)
-set(windows_sources_torvak-sim ${SIM_SOURCES})
+set(windows_sources_torvak game/main.cpp platform/windows/entry.cpp)
+set(windows_sources_torvak-sim ${SIM_SOURCES} platform/windows/entry.cpp)
 foreach(program torvak torvak-sim)
   configure_file(dist/windows/${program}.rc.in ${CMAKE_BINARY_DIR}/generated/${program}.rc @ONLY)
   add_executable(${program} ${windows_sources_${program}} ${CMAKE_BINARY_DIR}/generated/${program}.rc)
@@ -66,5 +70,6 @@ foreach(program torvak torvak-sim)
 endforeach()
 # The game is a windowed program: no console opens with it.
 set_target_properties(torvak PROPERTIES WIN32_EXECUTABLE ON)
+target_compile_definitions(torvak PRIVATE TORVAK_WINDOWED)
 target_link_options(torvak PRIVATE -static -mwindows)
 target_link_options(torvak-sim PRIVATE -static -mconsole)

@@ -1,9 +1,11 @@
-// The game's entry on Windows, around its portable main (compiled as
-// torvakMain). A windowed program has no terminal: its data is checked
-// beside it first, and what a failed start says shows in a message box. The
-// manifest's UTF-8 code page gives main its arguments, and the C library its
-// file names, in UTF-8.
+// The programs' entry on Windows, around their portable main (compiled as
+// torvakMain). Files and standard output are written in binary, with Linux's
+// line ends: replays and the runner's logs are the same bytes everywhere. The
+// windowed game has no terminal: its data is checked beside it first, and what
+// a failed start says shows in a message box. The manifest's UTF-8 code page
+// gives main its arguments, and the C library its file names, in UTF-8.
 #include <SDL.h>
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -15,6 +17,8 @@
 int torvakMain(int argc, char** argv);
 
 namespace {
+
+#ifdef TORVAK_WINDOWED
 
 // Standard error goes to a file of its own while the game runs; at the end
 // it is passed on to where standard error went (a terminal or a pipe, if
@@ -56,9 +60,17 @@ void showError(const std::string& text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Torvak", text.c_str(), nullptr);
 }
 
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  _fmode = _O_BINARY;
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#ifndef TORVAK_WINDOWED
+  return torvakMain(argc, argv);
+#else
   ErrorCapture capture;
   int status = 1;
   const std::string data = kit::detail::programFolder();
@@ -73,4 +85,5 @@ int main(int argc, char** argv) {
   if (status == -1 && said.empty()) said = "torvak: cannot open the game's window\n";
   if (status != 0) showError(said);
   return status;
+#endif
 }
