@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/kit_control.h"
 #include "platform/kit_core.h"
 
 namespace kit::detail {
@@ -141,3 +143,13 @@ std::string assetPath(const std::string& path) { return path; }
 #endif
 
 }  // namespace kit::detail
+
+bool kit::MayWrite(const std::string& path) {
+#ifdef _WIN32
+  // Windows has no permission to enter a folder to ask for.
+  return _waccess(detail::wide(path).c_str(), 2) == 0;
+#else
+  const bool folder = detail::isFolder(path);
+  return access(path.c_str(), folder ? W_OK | X_OK : W_OK) == 0;
+#endif
+}

@@ -112,7 +112,7 @@ FontFile defaultFontFile() {
 #ifdef __EMSCRIPTEN__
   return {kBundledFont, 0};
 #elif defined(_WIN32)
-  return {programFolder() + "/" + kBundledFont, 0};
+  return {kit::detail::programFolder() + "/" + kBundledFont, 0};
 #else
   // The fonts do not change while the program runs; ask fontconfig once.
   static const FontFile found = findFontThroughFontconfig();

@@ -39,7 +39,7 @@ target_link_libraries(torvak_kit PUBLIC
   # as on Linux.
   glibcmath
   SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16
-  ${CMAKE_FIND_ROOT_PATH}/lib/libz.a
+  ${MINGW_ROOT}/lib/libz.a
   shlwapi m dinput8 dxguid dxerr8 user32 gdi32 winmm imm32 ole32 oleaut32 shell32 setupapi
   version uuid)
 
@@ -47,7 +47,8 @@ file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
   assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
 list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/game/main.cpp)
 add_library(torvak_game STATIC ${GAME_SOURCES})
-target_include_directories(torvak_game PUBLIC ${CMAKE_SOURCE_DIR} ${TORVAK_WINDOWS_HEADERS})
+target_include_directories(torvak_game PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(torvak_game SYSTEM PUBLIC ${TORVAK_WINDOWS_HEADERS})
 target_link_libraries(torvak_game PUBLIC torvak_kit)
 set_source_files_properties(game/command_line.cpp PROPERTIES
   COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")

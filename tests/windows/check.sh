@@ -101,7 +101,7 @@ start_window_manager
 start_game() {
   local label=$1
   shift
-  (cd "$work/elsewhere" && exec "$@") >"$work/$label.out" 2>"$work/$label.err" &
+  (cd "$work/elsewhere" && "$@") >"$work/$label.out" 2>"$work/$label.err" &
   pid=$!
   await 300 window_listed || fail "$label: no window titled Torvak appeared"
   xdotool windowactivate --sync "$(window_id)" >/dev/null 2>&1 || true
@@ -185,7 +185,7 @@ cp -r "$folder" "$work/nodata"
 rm -rf "$work/nodata/src"
 folder=$work/nodata
 start_game nodata win torvak.exe
-xdotool key --window "$(window_id)" Return
+xdotool key Return
 await 100 gone || fail "no data: the message box did not end the program"
 status=0
 wait "$pid" || status=$?

@@ -52,10 +52,10 @@ void checkShotWritable(const ShotRequest& shot) {
   const std::filesystem::path path(shot.path);
   std::error_code error;
   const bool folderOk = std::filesystem::is_directory(path.parent_path(), error) &&
-                        ::access(path.parent_path().c_str(), W_OK | X_OK) == 0;
+                        kit::MayWrite(path.parent_path().string());
   const bool fileOk =
       !std::filesystem::exists(path, error) ||
-      (!std::filesystem::is_directory(path, error) && ::access(path.c_str(), W_OK) == 0);
+      (!std::filesystem::is_directory(path, error) && kit::MayWrite(path.string()));
   if (!folderOk || !fileOk) throw SimInputError(shot.path + ": cannot write the shot");
 }
 

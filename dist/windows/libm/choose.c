@@ -51,3 +51,15 @@ double atan2(double y, double x) {
   const int v = variant();
   return v == kFma ? __atan2_fma(y, x) : v == kFma4 ? __atan2_fma4(y, x) : __atan2_sse2(y, x);
 }
+
+/* MinGW keeps sincos in one file with sincosf and sincosl, which others
+   may use; these keep that file out. The game uses neither. */
+void sincosf(float x, float* s, float* c) {
+  *s = __builtin_sinf(x);
+  *c = __builtin_cosf(x);
+}
+
+void sincosl(long double x, long double* s, long double* c) {
+  *s = __builtin_sinl(x);
+  *c = __builtin_cosl(x);
+}
