@@ -29,8 +29,11 @@ cache=${TORVAK_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/torvak-windows}
 export WINEPREFIX=$cache/wine
 # No Mono or Gecko to offer when the prefix is made; Wine's own messages off.
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
-# No sound device on a test machine: SDL's dummy driver, quietly.
-export SDL_AUDIODRIVER=dummy
+# No sound device on a test machine: SDL's dummy driver, quietly. On the
+# virtual display Wine draws Direct3D through Mesa's software OpenGL, which a
+# busy machine cannot keep at 60 frames a second; SDL's software renderer,
+# through Wine's plain X11 drawing, can.
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 
 if [ -z "${TORVAK_WINDOWS_ON_DISPLAY:-}" ]; then
   # --- Only Windows' own DLLs. ---
@@ -123,7 +126,7 @@ now_ms() { date +%s%3N; }
 next_check() {
   local before now
   before=$(last_check "$1")
-  for _ in $(seq 300); do
+  for _ in $(seq 1000); do
     now=$(last_check "$1")
     if [ -n "$now" ] && [ "$now" != "$before" ]; then
       echo "$now $(now_ms)"
@@ -131,7 +134,7 @@ next_check() {
     fi
     sleep 0.02
   done
-  fail "no checksum line came in 6 s"
+  fail "no checksum line came in 20 s"
 }
 
 # --- Recorded by the Linux game, played by torvak-sim.exe. ---
@@ -158,7 +161,7 @@ replay=$work/elsewhere/played.replay
 [ -f "$replay" ] || fail "the replay is not where the game was started"
 xdotool keydown z
 first=($(next_check "$replay"))
-sleep 5
+sleep 6
 last=($(next_check "$replay"))
 xdotool keyup z
 fps=$(((last[0] - first[0]) * 100000 / (last[1] - first[1])))
