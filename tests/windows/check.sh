@@ -11,7 +11,8 @@
 #   frames a second, strikes while Z is held, goes to fullscreen and back on
 #   Alt+Enter, writes its replay where it was started and exits 0 when its
 #   window closes;
-# - with its data folder removed it shows why in a message box and exits 1.
+# - a start that fails (its data folder removed, a missing replay, an unknown
+#   option) shows what Linux prints in a message box and exits as Linux does.
 # Wine's prefix is made once and kept in $TORVAK_WINDOWS_CACHE (as
 # tools/build-windows keeps its libraries).
 #   check.sh <zip> <linux torvak> <linux torvak-sim> <data dir>
@@ -96,6 +97,7 @@ window_id() { xdotool search --name '^Torvak$' 2>/dev/null | head -n 1; }
 window_listed() { [ -n "$(window_id)" ]; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'; }
+size_is() { [ "$(size_of "$1")" = "$2" ]; }
 
 start_window_manager
 
@@ -169,9 +171,9 @@ echo "torvak.exe: $((fps / 100)).$(printf '%02d' $((fps % 100))) frames a second
 [ "$fps" -ge 5700 ] && [ "$fps" -le 6300 ] || fail "not paced at 60 frames a second"
 
 xdotool key alt+Return
-await 50 test "$(size_of "$id")" = 1024x768 || fail "Alt+Enter: not fullscreen ($(size_of "$id"))"
+await 50 size_is "$id" 1024x768 || fail "Alt+Enter: not fullscreen ($(size_of "$id"))"
 xdotool key alt+Return
-await 50 test "$(size_of "$id")" = "$window_size" ||
+await 50 size_is "$id" "$window_size" ||
   fail "Alt+Enter again: $(size_of "$id"), not the window's $window_size"
 echo "Alt+Enter: fullscreen and back to $window_size"
 close_game windows
@@ -183,15 +185,23 @@ if grep -q $'\r' "$replay"; then fail "the replay has Windows line ends"; fi
 grep -q '"giant":\[[1-9]' "$work/windows.jsonl" || fail "Z held: the giant never struck"
 echo "torvak.exe's replay: plays in the Linux runner, Z struck; exit 0 on closing"
 
-# --- Without its data: a message box, then exit 1. ---
+# --- Failed starts: what Linux prints, in a message box, and its status. ---
 cp -r "$folder" "$work/nodata"
 rm -rf "$work/nodata/src"
-folder=$work/nodata
-start_game nodata win torvak.exe
-xdotool key Return
-await 100 gone || fail "no data: the message box did not end the program"
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 1 ] || fail "no data: exit status $status, not 1"
-grep -q "cannot find the game's data" "$work/nodata.err" || fail "no data: nothing said on standard error"
-echo "no data: a message box, then exit 1: $(cat "$work/nodata.err")"
+# folder | exit status | words on standard error | options
+while IFS='|' read -r from expected words options; do
+  folder=$from
+  # shellcheck disable=SC2086
+  start_game failed win torvak.exe $options
+  xdotool key Return
+  await 100 gone || fail "$words: the message box did not end the program"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq "$expected" ] || fail "$words: exit status $status, not $expected"
+  grep -qF "$words" "$work/failed.err" || fail "$words: standard error said: $(cat "$work/failed.err")"
+  echo "failed start, exit $status after a message box: $(head -n 1 "$work/failed.err")"
+done <<CASES
+$work/nodata|1|cannot find the game's data|
+$folder|2|missing.replay: cannot read the replay|--replay missing.replay
+$folder|2|unrecognized option '--bogus'|--bogus
+CASES
