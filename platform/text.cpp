@@ -1,8 +1,9 @@
 // Text in the default font: a Japanese-capable gothic face found through
-// fontconfig (bundled with the browser and Windows builds), drawn like a classic 16-pixel screen font (half-width 8 pixels,
-// full-width 16, no antialiasing). Each distinct text is rendered once into an
-// ink mask that is cached apart from its colour and painted onto the back
-// buffer. Without a usable font text draws nothing.
+// fontconfig (bundled with the browser and Windows builds), drawn like a
+// classic 16-pixel screen font (half-width 8 pixels, full-width 16, no
+// antialiasing). Each distinct text is rendered once into an ink mask that is
+// cached apart from its colour and painted onto the back buffer. Without a
+// usable font text draws nothing.
 #include "platform/text.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -20,8 +21,8 @@
 #include <vector>
 
 #include "platform/draw.h"
-#include "platform/kit.h"
 #include "platform/files.h"
+#include "platform/kit.h"
 #include "platform/kit_core.h"
 
 namespace {

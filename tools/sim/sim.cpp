@@ -64,9 +64,8 @@ void checkShotWritable(const ShotRequest& shot) {
   std::error_code error;
   const bool folderOk = std::filesystem::is_directory(path.parent_path(), error) &&
                         kit::MayWrite(nameOf(path.parent_path()));
-  const bool fileOk =
-      !std::filesystem::exists(path, error) ||
-      (!std::filesystem::is_directory(path, error) && kit::MayWrite(nameOf(path)));
+  const bool fileOk = !std::filesystem::exists(path, error) ||
+                      (!std::filesystem::is_directory(path, error) && kit::MayWrite(nameOf(path)));
   if (!folderOk || !fileOk) throw SimInputError(shot.path + ": cannot write the shot");
 }
 
