@@ -44,7 +44,7 @@ target_link_libraries(torvak_kit PUBLIC
   version uuid)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
+  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp replay/*.cpp)
 list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/game/main.cpp)
 add_library(torvak_game STATIC ${GAME_SOURCES})
 target_include_directories(torvak_game PUBLIC ${CMAKE_SOURCE_DIR})
