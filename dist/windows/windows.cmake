@@ -32,11 +32,11 @@ foreach(prefix IN LISTS TORVAK_WINDOWS_PREFIXES)
 endforeach()
 # The kit has its own main: SDL's would replace it.
 target_compile_definitions(torvak_kit PRIVATE SDL_MAIN_HANDLED TORVAK_DESKTOP_ID="torvak")
-# zlib is Debian's MinGW build, by path: beside it lies an import library
-# that would need zlib1.dll. The rest is what a static SDL needs of Windows.
+# First glibc's sin, cos, sincos and atan2, ahead of MinGW's own: the same
+# doubles as on Linux. zlib is Debian's MinGW build, by path: beside it lies
+# an import library that would need zlib1.dll. The rest is what a static SDL
+# needs of Windows.
 target_link_libraries(torvak_kit PUBLIC
-  # Ahead of MinGW's own: glibc's sin, cos, sincos and atan2, the same doubles
-  # as on Linux.
   glibcmath
   SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16
   ${MINGW_ROOT}/lib/libz.a
