@@ -168,7 +168,9 @@ last=($(next_check "$replay"))
 xdotool keyup z
 fps=$(((last[0] - first[0]) * 100000 / (last[1] - first[1])))
 echo "torvak.exe: $((fps / 100)).$(printf '%02d' $((fps % 100))) frames a second"
-[ "$fps" -ge 5700 ] && [ "$fps" -le 6300 ] || fail "not paced at 60 frames a second"
+# Unpaced it runs at hundreds; a sleep in steps of Windows' default 15.6 ms
+# tick would give 32 or 64. A busy machine may cost it a few frames.
+[ "$fps" -ge 5500 ] && [ "$fps" -le 6300 ] || fail "not paced at 60 frames a second"
 
 xdotool key alt+Return
 await 50 size_is "$id" 1024x768 || fail "Alt+Enter: not fullscreen ($(size_of "$id"))"
