@@ -35,6 +35,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 # busy machine cannot keep at 60 frames a second; SDL's software renderer,
 # through Wine's plain X11 drawing, can.
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+# Wine reads Unix file names in the locale's character set: without a UTF-8
+# locale (a bare root has none set) it cannot open the folder Jürgen/日本.
+export LC_ALL=C.UTF-8
 
 if [ -z "${TORVAK_WINDOWS_ON_DISPLAY:-}" ]; then
   # --- Only Windows' own DLLs. ---
