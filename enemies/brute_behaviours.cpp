@@ -48,11 +48,11 @@ bool updateBruteSlash(Enemy& enemy) {
   DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.imgUAttack, enemy.timer / 3), 1,
                    0);
   // The sound is first loaded when it is first played.
-  if (enemy.timer == 15 && giantHp > 0) {
+  if (enemy.timer == 15 && battle->giantHp > 0) {
     static const SoundRef slashSound = acquireSound("src/sen_ka_hamono_syupin01.mp3");
     playOnce(slashSound);
   }
-  if (enemy.timer == 21) giantHp -= 10;
+  if (enemy.timer == 21) battle->giantHp -= 10;
   enemy.timer += 1;
   if (enemy.timer / 3 == 10) {
     // The hop back counts on from the slash's timer.
@@ -68,7 +68,7 @@ bool updateBruteHop(Enemy& enemy) {
   if (enemy.timer % 3 == 0) enemy.vy += 1;
   enemy.x += enemy.vx;
   if (enemy.x < 220) {  // the body blow
-    giantHp -= 5;
+    battle->giantHp -= 5;
     enemy.vx = 8;
     enemy.vy = -2;
   }

@@ -11,7 +11,7 @@ void releaseArrow(const Enemy& shooter, int32_t vx, int32_t vy) {
   Enemy arrow(shooter.x + 16, shooter.y + 16, Arrow);
   arrow.vx = vx;
   arrow.vy = vy;
-  spawnQueue.push_back(arrow);
+  battle->spawnQueue.push_back(arrow);
 }
 
 int64_t bowPhase(const Enemy& shooter) {
@@ -49,7 +49,7 @@ bool updateShoot(Enemy& enemy) {
     const int32_t vy = -6 - RandomUpTo(4);
     releaseArrow(enemy, vx, vy);
     static const SoundRef shotSound = acquireSound("src/sen_ge_gun_syouon01.mp3");
-    if (giantHp > 0) playOnce(shotSound);
+    if (battle->giantHp > 0) playOnce(shotSound);
   }
   return false;
 }
@@ -62,8 +62,8 @@ bool updateArrow(Enemy& enemy) {
   // The giant's body.
   if (enemy.x >= 170 && enemy.x <= 199 && enemy.y >= 30 && enemy.y <= 199) {
     static const SoundRef hitSound = acquireSound("src/sen_ka_ya01.mp3");
-    if (giantHp > 0) playOnce(hitSound);
-    giantHp -= 1;
+    if (battle->giantHp > 0) playOnce(hitSound);
+    battle->giantHp -= 1;
     return true;
   }
   enemy.timer += 1;
@@ -80,7 +80,7 @@ bool updateFlyer(Enemy& enemy) {
     const int32_t vy = RandomUpTo(1) - 1;
     releaseArrow(enemy, vx, vy);
     static const SoundRef dropSound = acquireSound("src/sen_ge_gun_syouon01.mp3");
-    if (giantHp > 0) playOnce(dropSound);
+    if (battle->giantHp > 0) playOnce(dropSound);
   }
   DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.imgEnemy2Run, 0), 1,
                    enemy.vx > 0 ? 1 : 0);
@@ -127,12 +127,12 @@ bool updateSummoner(Enemy& enemy) {
   }
   enemy.timer += 1;
   if (enemy.timer > 72) {
-    if (RandomUpTo(20) < 4) spawnQueue.push_back(Enemy(kScreenWidth, 208, Walk));
+    if (RandomUpTo(20) < 4) battle->spawnQueue.push_back(Enemy(kScreenWidth, 208, Walk));
     if (RandomUpTo(20) < 6) {
       const int32_t y = 30 + RandomUpTo(120);
       Enemy flyer(kScreenWidth, y, Flyer);
       flyer.vx = -1 - RandomUpTo(1);
-      spawnQueue.push_back(flyer);
+      battle->spawnQueue.push_back(flyer);
     }
   }
   DrawImage(enemy.x, enemy.y, imageFrame(enemy.imgEnemy3, (enemy.timer / 4) % 6), 1);

@@ -14,8 +14,8 @@ void ReplayPlayer::prepareKit() {
 RunHooks ReplayPlayer::hooks() {
   RunHooks hooks;
   hooks.beforeMusic = [this](Giant&, int32_t&, int32_t&) { started(); };
-  hooks.framePresented = [this](int32_t frameNumber, int32_t, const Giant& giant) {
-    framePresented(frameNumber, giant);
+  hooks.framePresented = [this](int32_t frameNumber, int32_t, const Giant&) {
+    framePresented(frameNumber);
   };
   hooks.loopEnded = [this] { loopEnded(); };
   hooks.epitaphFramePresented = [this](int epitaphFrame) { epitaphFramePresented(epitaphFrame); };
@@ -45,11 +45,11 @@ void ReplayPlayer::started() {
   if (closedInBattle() && replay.lastFrame == 0) kit::CloseWindow();
 }
 
-void ReplayPlayer::framePresented(int32_t frameNumber, const Giant& giant) {
+void ReplayPlayer::framePresented(int32_t frameNumber) {
   lastFrame = frameNumber;
   nextFrame = int64_t{frameNumber} + 1;
   if (nextCheck < replay.checks.size() && replay.checks[nextCheck].frame == frameNumber) {
-    if (battleChecksum(frameNumber, giant) != replay.checks[nextCheck].checksum) {
+    if (battleChecksum(*battle) != replay.checks[nextCheck].checksum) {
       differ("frame " + std::to_string(frameNumber) +
              ": the game's state differs from the recording");
       return;
@@ -61,8 +61,8 @@ void ReplayPlayer::framePresented(int32_t frameNumber, const Giant& giant) {
 
 void ReplayPlayer::loopEnded() {
   onEpitaph = true;
-  faded = fadeCounter == 0;
-  kills = killCount;
+  faded = battle->fadeCounter == 0;
+  kills = battle->killCount;
   const int32_t recordedLast = replay.finished() ? replay.outcome.frames : replay.lastFrame;
   if (lastFrame < recordedLast && !faded) {
     stoppedByViewer = true;  // only a window that someone closed ends a battle early

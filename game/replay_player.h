@@ -30,7 +30,7 @@ struct ReplayPlayer {
 
   // The hooks' work.
   void started();
-  void framePresented(int32_t frameNumber, const Giant& giant);
+  void framePresented(int32_t frameNumber);
   void loopEnded();
   void epitaphFramePresented(int epitaphFrame);
   void epitaphEnded(bool waitedForKey);

@@ -19,7 +19,7 @@ constexpr auto kFlushPeriod = std::chrono::seconds(1);
 std::vector<uint8_t> keysDown() {
   std::vector<uint8_t> codes;
   for (int code = 0; code < 256; ++code) {
-    if (keyState[code]) codes.push_back(static_cast<uint8_t>(code));
+    if (battle->keyState[code]) codes.push_back(static_cast<uint8_t>(code));
   }
   return codes;
 }
@@ -73,7 +73,7 @@ void ReplayRecorder::framePresented(int32_t frameNumber) {
     // A checksum ends the run too, so a file cut after it holds every key
     // before it.
     closeRun();
-    write(replayCheckLine({frameNumber, battleChecksum(frameNumber, *giant)}));
+    write(replayCheckLine({frameNumber, battleChecksum(*battle)}));
     flush();
   } else if (std::chrono::steady_clock::now() - lastFlush >= kFlushPeriod) {
     flush();
@@ -83,10 +83,10 @@ void ReplayRecorder::framePresented(int32_t frameNumber) {
 void ReplayRecorder::loopEnded() {
   closeRun();
   if (lastFrame % kReplayCheckInterval != 0 || lastFrame == 0) {
-    write(replayCheckLine({lastFrame, battleChecksum(lastFrame, *giant)}));
+    write(replayCheckLine({lastFrame, battleChecksum(*battle)}));
   }
-  faded = fadeCounter == 0;
-  kills = killCount;
+  faded = battle->fadeCounter == 0;
+  kills = battle->killCount;
   flush();
 }
 

@@ -27,12 +27,12 @@ void drawBackground(const ImageRef& backgroundImage) {
 }
 
 void drawHud() {
-  hpBarColor = ~hpBarColor;
-  DrawRectangle(0, 0, giantHp, 10, hpBarColor, 1);
+  battle->hpBarColor = ~battle->hpBarColor;
+  DrawRectangle(0, 0, battle->giantHp, 10, battle->hpBarColor, 1);
 
-  DrawTextFormatted(479, 1, 0, "Killed : %06u", killCount);
-  DrawTextFormatted(481, 3, 0, "Killed : %06u", killCount);
-  DrawTextFormatted(479, 3, 0, "Killed : %06u", killCount);
-  DrawTextFormatted(481, 1, 0, "Killed : %06u", killCount);
-  DrawTextFormatted(480, 2, -1, "Killed : %06u", killCount);
+  DrawTextFormatted(479, 1, 0, "Killed : %06u", battle->killCount);
+  DrawTextFormatted(481, 3, 0, "Killed : %06u", battle->killCount);
+  DrawTextFormatted(479, 3, 0, "Killed : %06u", battle->killCount);
+  DrawTextFormatted(481, 1, 0, "Killed : %06u", battle->killCount);
+  DrawTextFormatted(480, 2, -1, "Killed : %06u", battle->killCount);
 }
