@@ -15,7 +15,7 @@ constexpr int32_t kClapX = 234;
 constexpr int32_t kClapY = 54;
 
 bool updateBeam(Effect& beam) {
-  DrawImage(100, -20, imageFrame(beam.beamEffectImages, beam.counter / 4), 1);
+  DrawImage(100, -20, imageFrame(beam.beamEffectImages, beam.counter / 4), kTransparent);
   beam.counter += 1;
   return beam.counter >= 24;
 }
@@ -44,13 +44,14 @@ bool updateBlast(Effect& blast) {
     }
   }
   if (blast.counter - blast.delay >= 24) return true;
-  DrawImage(bx, 0, imageFrame(blast.blastImages, (blast.counter - blast.delay) / 4), 1);
+  DrawImage(bx, 0, imageFrame(blast.blastImages, (blast.counter - blast.delay) / 4), kTransparent);
   return false;
 }
 
 bool updateShockWave(Effect& wave) {
   const int32_t radius = 18 * wave.counter;
-  for (int32_t ring = 0; ring < 3; ++ring) DrawCircleShape(kClapX, kClapY, radius + ring, 0, 0);
+  for (int32_t ring = 0; ring < 3; ++ring)
+    DrawCircleShape(kClapX, kClapY, radius + ring, 0, kOutline);
   for (Enemy& enemy : battle->enemyList) {
     // A record at a far corner of the 32-bit plane is over 2^63 away,
     // squared: the sum is taken unsigned, where it fits.
@@ -89,12 +90,13 @@ bool updateDeflectedArrow(Effect& arrow) {
   DrawSegment(arrow.x + arrow.vx, arrow.y + arrow.vy, arrow.x, arrow.y, 0, 1);
 
   // Only the first enemy in the arrow's way is struck.
-  auto struck = std::find_if(battle->enemyList.begin(), battle->enemyList.end(), [&](const Enemy& enemy) {
-    const bool target = enemy.state == Walk || enemy.state == Shoot || enemy.state == Flyer ||
-                        enemy.state == Summoner || enemy.state == BruteHop;
-    return target && enemy.x >= arrow.x - 16 && enemy.x <= arrow.x + 15 &&
-           enemy.y >= arrow.y - 8 && enemy.y <= arrow.y + 7;
-  });
+  auto struck =
+      std::find_if(battle->enemyList.begin(), battle->enemyList.end(), [&](const Enemy& enemy) {
+        const bool target = enemy.state == Walk || enemy.state == Shoot || enemy.state == Flyer ||
+                            enemy.state == Summoner || enemy.state == BruteHop;
+        return target && enemy.x >= arrow.x - 16 && enemy.x <= arrow.x + 15 &&
+               enemy.y >= arrow.y - 8 && enemy.y <= arrow.y + 7;
+      });
   if (struck != battle->enemyList.end()) {
     Enemy& enemy = *struck;
     if (enemy.state == BruteHop) {
@@ -117,13 +119,13 @@ bool updateDeflectedArrow(Effect& arrow) {
     }
   }
   arrow.counter += 1;
-  return arrow.counter > 300;
+  return arrow.counter > kFlightFrames;
 }
 
 bool updateSoul(Effect& soul) {
   if (soul.counter % 5 == 0) soul.y -= 1;
   soul.x = static_cast<int32_t>(30 * std::cos(0.05 * soul.counter) + 170);
-  DrawImage(soul.x, soul.y, imageFrame(soul.soulImages, (soul.counter / 4) % 4), 1);
+  DrawImage(soul.x, soul.y, imageFrame(soul.soulImages, (soul.counter / 4) % 4), kTransparent);
   soul.counter += 1;
   return soul.counter > 600;
 }

@@ -21,5 +21,6 @@ void woundBrute(Enemy& brute) {
   if (brute.hp < 0) battle->killCount += 1;
 }
 
-// An arrow is removed once its timer passes 300.
-void sendArrowAway(Enemy& arrow) { arrow.timer = 99999; }
+void sendArrowAway(Enemy& arrow) { arrow.timer = kTimerGone; }
+
+void woundGiant(int32_t hitPoints) { battle->giantHp -= hitPoints; }

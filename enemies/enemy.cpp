@@ -35,7 +35,8 @@ Enemy::Enemy(int32_t startX, int32_t startY, int32_t startState)
       imgUDamage(acquireImage(kUDamage)) {}
 
 void mergeSpawnQueue() {
-  battle->enemyList.insert(battle->enemyList.end(), battle->spawnQueue.begin(), battle->spawnQueue.end());
+  battle->enemyList.insert(battle->enemyList.end(), battle->spawnQueue.begin(),
+                           battle->spawnQueue.end());
   battle->spawnQueue.clear();
 }
 
@@ -47,5 +48,6 @@ void updateEnemies() {
     if (kept != i) battle->enemyList[kept] = battle->enemyList[i];
     ++kept;
   }
-  battle->enemyList.erase(battle->enemyList.begin() + static_cast<std::ptrdiff_t>(kept), battle->enemyList.end());
+  battle->enemyList.erase(battle->enemyList.begin() + static_cast<std::ptrdiff_t>(kept),
+                          battle->enemyList.end());
 }

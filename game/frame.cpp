@@ -9,7 +9,7 @@
 #include "state/battle_state.h"
 
 void runFrame(bool spawnScheduleOn) {
-  battle->skyPhase = (battle->skyPhase + 1) % 1530;
+  battle->skyPhase = (battle->skyPhase + 1) % kDayFrames;
   drawSky(battle->skyPhase);
   drawBackground(battle->backgroundImage);
   battle->giant.update();

@@ -8,7 +8,7 @@ void runSpawnSchedule(int32_t frameNumber) {
   const int32_t cyclePosition = frameNumber % 1800;
   if (cyclePosition == 1700) battle->enemyList.push_back(Enemy(kScreenWidth, 208, Summoner));
   if (cyclePosition == 1799 && battle->killCount > 500u) {
-    Enemy brute(kScreenWidth, 192, BruteLeap);
+    Enemy brute(kScreenWidth, kBruteGroundY, BruteLeap);
     brute.vx = -3;
     brute.vy = -4;
     battle->enemyList.push_back(brute);

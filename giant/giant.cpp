@@ -88,7 +88,7 @@ void Giant::show() {
     previousHp = battle->giantHp;
     previousHpSet = true;
   }
-  DrawImage(battle->giantHp != previousHp ? 96 : 100, -20, currentImage, 1);
+  DrawImage(battle->giantHp != previousHp ? 96 : 100, -20, currentImage, kTransparent);
 
   if (battle->giantHp <= 0 && previousHp > 0) {
     Effect soul(0, Soul);

@@ -19,6 +19,7 @@ constexpr int kKeyC = 46;
 constexpr int kKeyV = 47;
 
 constexpr int32_t kGiantFullHp = 640;
+constexpr int32_t kDayFrames = 1530;  // one turn of the sky: a day of the battle
 constexpr int32_t kDeathFadeFrames = 655;
 
 // Each start value is written here once. Adding a member takes one more

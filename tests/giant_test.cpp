@@ -139,6 +139,7 @@ TEST(GiantRun, AttackSoundsStartOnTheirFrames) {
 TEST_F(GiantTest, ShakesForOneUpdateAfterEachChangeOfHitPoints) {
   // The waiting giant is one white column at x = 10 of its picture.
   saveImage("player_wait.png", [] { DrawRectangle(10, 0, 11, 240, MakeColor(255, 255, 255), 1); });
+  resetBattleState();  // the battle's own giant let go of the picture from before the save
   Giant giant;
   struct Step {
     int32_t hp;

@@ -155,7 +155,7 @@ void BM_FrameEmpty(benchmark::State& state) {
     const ImageRef background = acquireImage("src/bg.png");
     int32_t skyPhase = 0;
     for (auto _ : state) {
-      skyPhase = (skyPhase + 1) % 1530;
+      skyPhase = (skyPhase + 1) % kDayFrames;
       drawSky(skyPhase);
       drawBackground(background);
       drawHud();

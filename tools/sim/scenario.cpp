@@ -151,7 +151,7 @@ Scenario loadScenario(const std::string& path) {
 void Scenario::apply(int32_t& frame, int32_t& skyPhase) const {
   if (frameNumber) {
     frame = *frameNumber;
-    skyPhase = frame % 1530;
+    skyPhase = frame % kDayFrames;
   }
   if (giantHp) battle->giantHp = *giantHp;
   if (killCount) battle->killCount = *killCount;
