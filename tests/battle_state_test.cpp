@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/battle_checksum.h"
+#include "replay/battle_checksum.h"
 #include "state/battle_fields.h"
 #include "tests/battle_fixture.h"
 #include "tools/sim/state_log.h"

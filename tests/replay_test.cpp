@@ -13,8 +13,8 @@
 #include "game/entry.h"
 #include "game/input_error.h"
 #include "game/key_script.h"
-#include "game/replay_file.h"
-#include "game/replay_recorder.h"
+#include "replay/replay_file.h"
+#include "replay/replay_recorder.h"
 #include "platform/kit_control.h"
 #include "tests/test_support.h"
 

@@ -9,8 +9,8 @@
 
 #include "game/entry.h"
 #include "game/key_script.h"
-#include "game/replay_file.h"
-#include "game/replay_player.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
 #include "platform/kit_control.h"
 #include "state/battle_state.h"
 #include "tools/sim/scenario.h"

@@ -1,4 +1,4 @@
-#include "game/battle_checksum.h"
+#include "replay/battle_checksum.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
-#include "game/replay_recorder.h"
+#include "replay/replay_recorder.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
-#include "game/battle_checksum.h"
+#include "replay/battle_checksum.h"
 #include "game/input_error.h"
-#include "game/replay_file.h"
+#include "replay/replay_file.h"
 #include "platform/kit_control.h"
 #include "state/battle_state.h"
 

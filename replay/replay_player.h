@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/entry.h"
-#include "game/replay_file.h"
+#include "replay/replay_file.h"
 
 struct Giant;
 

@@ -1,8 +1,8 @@
-#include "game/replay_player.h"
+#include "replay/replay_player.h"
 
 #include <cstring>
 
-#include "game/battle_checksum.h"
+#include "replay/battle_checksum.h"
 #include "platform/kit_control.h"
 #include "state/battle_state.h"
 
