@@ -9,8 +9,7 @@
 
 #include "game/entry.h"
 #include "replay/replay_file.h"
-
-struct Giant;
+#include "replay/run_tally.h"
 
 struct ReplayPlayer {
   explicit ReplayPlayer(const Replay& replay) : replay(replay) {}
@@ -49,9 +48,5 @@ struct ReplayPlayer {
   std::string firstDifference;
   bool stoppedByViewer = false;
 
-  int32_t lastFrame = 0;
-  bool faded = false;
-  uint32_t kills = 0;
-  int epitaphFrames = 0;
-  bool endedByKey = false;
+  RunTally tally;
 };

@@ -6,10 +6,10 @@
 
 #include "game/entry.h"
 #include "game/input_error.h"
+#include "platform/kit_control.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
-#include "platform/kit_control.h"
 
 namespace {
 
