@@ -108,7 +108,7 @@ std::vector<nlohmann::json> runWithSounds(const std::vector<std::string>& sounds
   }
   std::ofstream(dir + "/keys.txt") << keys;
   std::ofstream(dir + "/scenario.json") << R"({"spawnSchedule": false})";
-  const std::string command = std::string(TORVAK_SIM_PATH) + " --data " + dir + " --keys " + dir +
+  const std::string command = quoted(TORVAK_SIM_PATH) + " --data " + dir + " --keys " + dir +
                               "/keys.txt --scenario " + dir + "/scenario.json --frames " +
                               std::to_string(frames) + " --log " + dir + "/log.jsonl";
   EXPECT_EQ(runCommand(command), 0);
