@@ -28,7 +28,7 @@ int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
   SetPresentSync(0);
 
   {
-    resetBattleState();  // what a run before this one in the same process left
+    resetBattleState();  // a fresh battle, whatever a run before this one left
     if (hooks.beforeMusic) hooks.beforeMusic(battle->giant, battle->frameNumber, battle->skyPhase);
     SoundRef musicTrack = acquireSound("src/hisou.ogg");
     StartSound(musicTrack.get().handle, kPlayLooping, 1);
@@ -48,8 +48,8 @@ int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
     if (hooks.epitaphEnded) hooks.epitaphEnded(waitedForKey);
 
     EndKit();
-    // The music, then the giant, then the background are released here,
-    // after the kit has ended.
+    // The music is released here, after the kit has ended; the battle's
+    // pictures at the next run's reset or at exit.
   }
   return 0;
 }
