@@ -2,7 +2,7 @@
 
 #include "game/command_line.h"
 #include "game/entry.h"
-#include "game/replay_session.h"
+#include "replay/replay_session.h"
 
 int main(int argc, char** argv) {
   LaunchOptions options;

@@ -21,6 +21,7 @@
 
 #include "platform/draw.h"
 #include "platform/keymap.h"
+#include "platform/rgb565.h"
 
 namespace kit::detail {
 namespace {
@@ -85,9 +86,8 @@ Window w;
 
 void fillColours() {
   for (int v = 0; v < 65536; ++v) {
-    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-    w.colours[size_t(v)] = SDL_MapRGB(w.surface->format, Uint8((r << 3) | (r >> 2)),
-                                      Uint8((g << 2) | (g >> 4)), Uint8((b << 3) | (b >> 2)));
+    const kit::Rgb888 c = kit::ExpandRgb565(static_cast<uint16_t>(v));
+    w.colours[size_t(v)] = SDL_MapRGB(w.surface->format, c.red, c.green, c.blue);
   }
 }
 

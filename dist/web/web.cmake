@@ -12,7 +12,7 @@ set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FI
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
+  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp replay/*.cpp)
 
 # Only the kit sees the libraries.
 add_library(torvak_kit STATIC ${KIT_SOURCES})
