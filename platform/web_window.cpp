@@ -11,6 +11,8 @@
 //   torvakStopped   true once the game stands still at torvakStopAt
 //   torvakWaiting   true while the game waits for any key
 //   torvakEnded()   called when the game has ended (its last frame stays)
+//   torvakTouchHeld the page's touch controls held: bit 0 Z, 1 X, 2 C, 3 V
+//   torvakTaps      taps on the page's picture and controls so far
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -20,6 +22,7 @@
 #include <optional>
 
 #include "platform/draw.h"
+#include "platform/input.h"
 #include "platform/keymap.h"
 
 namespace kit::detail {
@@ -60,6 +63,14 @@ EM_JS(void, publishFrame, (int frame, int stopped), {
 
 EM_JS(void, publishWaiting, (int waiting), {
   Module['torvakWaiting'] = !!waiting;
+});
+
+EM_JS(int, touchHeld, (), {
+  return Module['torvakTouchHeld'] | 0;
+});
+
+EM_JS(int, touchTaps, (), {
+  return Module['torvakTaps'] | 0;
 });
 
 EM_JS(void, announceEnd, (), {
@@ -104,20 +115,13 @@ void show() {
 }
 
 void handle(const SDL_Event& event) {
+  handleInputEvent(event);
   if (event.type == SDL_QUIT) w.closed = true;
 }
 
-// Alt may begin the fullscreen switch, which the page handles.
-bool isAlt(int scancode) { return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT; }
-
-bool anythingHeld() {
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode) {
-    if (state[scancode] && !isModeKey(scancode)) return true;
-  }
-  return SDL_GetMouseState(nullptr, nullptr) != 0;
-}
+// The touch controls in the order of the page's bits.
+constexpr SDL_Scancode kTouchKeys[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C,
+                                       SDL_SCANCODE_V};
 
 }  // namespace
 
@@ -142,6 +146,7 @@ bool openWindow(const std::string& title, bool) {
     return false;
   }
   fillColours();
+  openInput();
   const double stopAt = pageNumber("torvakStopAt");
   w.stopAt = stopAt < 0 ? -1 : int(stopAt);
   SDL_FillRect(w.surface, nullptr, w.colours[0]);
@@ -178,12 +183,12 @@ bool pumpWindow() {
   return !w.closed;
 }
 
+// A touch control held is its key held, as a gamepad's button is.
 void readWindowKeys(uint8_t keys[256]) {
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode) {
-    const int dik = dikFromScancode(scancode);
-    if (state[scancode] && dik) keys[dik] = 1;
+  readInputKeys(keys);
+  const int held = touchHeld();
+  for (int bit = 0; bit < 4; ++bit) {
+    if (held & (1 << bit)) keys[dikFromScancode(kTouchKeys[bit])] = 1;
   }
 }
 
@@ -192,19 +197,13 @@ namespace {
 bool awaitKeyPress() {
   // First everything must be let go, so a key still held from play does not
   // count.
-  while (pumpWindow() && anythingHeld()) emscripten_sleep(kPollMs);
-  SDL_Event event;
-  while (!w.closed) {
-    if (!SDL_PollEvent(&event)) {
-      emscripten_sleep(kPollMs);
-      continue;
-    }
-    handle(event);
-    if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode) &&
-        !isAlt(event.key.keysym.scancode)) {
-      return true;
-    }
-    if (event.type == SDL_MOUSEBUTTONDOWN) return true;
+  while (pumpWindow() && (anythingHeld() || touchHeld() != 0)) emscripten_sleep(kPollMs);
+  // Only a press or a tap after everything was let go counts.
+  forgetPresses();
+  const int taps = touchTaps();
+  while (pumpWindow()) {
+    if (pressedSinceForget() || touchTaps() != taps) return true;
+    emscripten_sleep(kPollMs);
   }
   return false;
 }

@@ -13,6 +13,8 @@ file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
   assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
+# The page's entry takes the place of the desktop's.
+list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/game/main.cpp)
 
 # Only the kit sees the libraries.
 add_library(torvak_kit STATIC ${KIT_SOURCES})
