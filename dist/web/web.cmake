@@ -35,9 +35,12 @@ set_source_files_properties(game/command_line.cpp PROPERTIES
 target_link_libraries(torvak PRIVATE torvak_kit)
 
 # The loop keeps its shape: the kit sleeps at each present and in the waits,
-# and Asyncify hands the browser control meanwhile.
+# and Asyncify hands the browser control meanwhile. No sleep is reached
+# through a function pointer, so Asyncify need not prepare every indirect
+# call for one; that and optimising for size keep the download small.
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_IGNORE_INDIRECT -Oz
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
   # The tests read a replay recorded in the page from its memory files.
