@@ -135,6 +135,10 @@ bool openWindow(const std::string& title, bool) {
   // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
   // reads back.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The kit yields to the browser itself, once a frame; SDL's own yield at
+  // each canvas update would cost a second one, and come through a function
+  // pointer that the build tells Asyncify never leads to a sleep.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               kWidth, kHeight, 0);
