@@ -1,10 +1,8 @@
 #include "game/replay_recorder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "game/battle_checksum.h"
 #include "game/input_error.h"
@@ -29,15 +27,18 @@ std::vector<uint8_t> keysDown() {
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(const std::string& path) : path(path) {
-  file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (file < 0) throw InputError(path + ": cannot write the replay: " + std::strerror(errno));
+  file = std::fopen(path.c_str(), "wb");
+  if (!file) throw InputError(path + ": cannot write the replay: " + std::strerror(errno));
+  // Unbuffered: each flush hands its whole lines to the system at once, so a
+  // failed write is seen at the flush that made it.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   write(replayHeaderLine());
   flush();
   if (!writeError.empty()) throw InputError(path + ": cannot write the replay: " + writeError);
 }
 
 ReplayRecorder::~ReplayRecorder() {
-  if (file >= 0) ::close(file);
+  if (file) std::fclose(file);
 }
 
 RunHooks ReplayRecorder::hooks() {
@@ -98,7 +99,8 @@ void ReplayRecorder::closeRun() {
 std::string ReplayRecorder::finish(int exitCode) {
   if (!giant) {
     // The game never started (no display): there is nothing to replay.
-    ::unlink(path.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     return {};
   }
   if (!faded) {
@@ -110,11 +112,11 @@ std::string ReplayRecorder::finish(int exitCode) {
   }
   write(replayOutcomeLine({lastFrame, epitaphFrames, kills, exitCode & 0xFF}));
   flush();
-  if (file >= 0 && ::close(file) != 0 && writeError.empty()) {
+  if (file && std::fclose(file) != 0 && writeError.empty()) {
     writeError = std::strerror(errno);
     failedAfterFrame = lastFrame;
   }
-  file = -1;
+  file = nullptr;
   if (writeError.empty()) return {};
   return path + ": the replay could not be written after frame " +
          std::to_string(failedAfterFrame) + ": " + writeError;
@@ -123,16 +125,11 @@ std::string ReplayRecorder::finish(int exitCode) {
 void ReplayRecorder::flush() {
   lastFlush = std::chrono::steady_clock::now();
   if (!writeError.empty()) return;
-  size_t done = 0;
-  while (done < pending.size()) {
-    const ssize_t n = ::write(file, pending.data() + done, pending.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      writeError = n < 0 ? std::strerror(errno) : "nothing was written";
-      failedAfterFrame = lastFrame;
-      break;
-    }
-    done += static_cast<size_t>(n);
+  errno = 0;
+  if (std::fwrite(pending.data(), 1, pending.size(), file) != pending.size() ||
+      std::fflush(file) != 0) {
+    writeError = errno != 0 ? std::strerror(errno) : "nothing was written";
+    failedAfterFrame = lastFrame;
   }
   pending.clear();
 }

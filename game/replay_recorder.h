@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ struct ReplayRecorder {
   void flush();
 
   std::string path;
-  int file = -1;
+  std::FILE* file = nullptr;
   std::string pending;  // whole lines not yet written
   std::string writeError;
   int32_t failedAfterFrame = -1;

@@ -1,7 +1,5 @@
 #include "tools/sim/sim.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
