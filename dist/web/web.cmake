@@ -16,8 +16,11 @@ file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
 # The page's entry takes the place of the desktop's.
 list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/game/main.cpp)
 
-# Only the kit sees the libraries.
+# Only the kit sees the libraries. Its drawing works eight pixels at a time
+# in vector types, which WebAssembly's SIMD does in one instruction each and
+# plain WebAssembly lane by lane.
 add_library(torvak_kit STATIC ${KIT_SOURCES})
+target_compile_options(torvak_kit PRIVATE -msimd128)
 target_include_directories(torvak_kit PUBLIC ${CMAKE_SOURCE_DIR})
 foreach(prefix IN LISTS TORVAK_WEB_PREFIXES)
   target_include_directories(torvak_kit PRIVATE ${prefix}/include)
@@ -40,7 +43,7 @@ target_link_libraries(torvak PRIVATE torvak_kit)
 # call for one; that and optimising for size keep the download small.
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
-  -sASYNCIFY_IGNORE_INDIRECT -Oz
+  -sASYNCIFY_IGNORE_INDIRECT -Oz -msimd128
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
   # The tests read a replay recorded in the page from its memory files.
