@@ -2,7 +2,8 @@
 // which the page scales with CSS. The loop stays the desktop's: at each
 // present and in the waits the kit hands control back to the browser through
 // emscripten's Asyncify, and presents follow the page's animation frames at 60
-// game frames a second.
+// game frames a second. Keys and gamepads follow the desktop's rules
+// (input.cpp); the page's touch controls hold keys too.
 //
 // What the page reads and sets on its Module object:
 //   torvakSeed      the generator's seed (tests), else one from the clock
