@@ -494,7 +494,9 @@ async function main() {
       const manifest = await cdp.send('Page.getAppManifest');
       const data = JSON.parse(manifest.data || '{}');
       check(manifest.errors.length === 0 && data.display === 'fullscreen' &&
-        data.orientation === 'landscape' && data.icons.length > 0,
+        data.orientation === 'landscape' &&
+        // Browsers offer the install only with an icon of 144 pixels or more.
+        data.icons.some((icon) => parseInt(icon.sizes, 10) >= 144),
         `the manifest loads without errors (${manifest.errors.map((e) => e.message).join('; ')})`);
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.setOfflineMode(true);
