@@ -2,8 +2,13 @@
 
 #include "platform/kit.h"
 
+namespace {
+constexpr int kVoicesPerSound = 3;  // copies of one cue that can sound at once
+constexpr int kNoOption = -1;       // the kit ignores the last argument
+}  // namespace
+
 SoundAsset::SoundAsset(const std::string& soundPath)
-    : path(soundPath), handle(LoadSoundFile(path.c_str(), 3, -1)) {}
+    : path(soundPath), handle(LoadSoundFile(path.c_str(), kVoicesPerSound, kNoOption)) {}
 
 SoundAsset::~SoundAsset() { FreeSound(handle, 0); }
 

@@ -19,19 +19,19 @@ Effect::Effect(int32_t effectDelay, EffectKind effectKind)
       blastImages(acquireImageStrip(kBlast, 6, 6, 256, 256)),
       soulImages(acquireImageStrip(kSoul, 4, 4, 32, 32)) {}
 
-void appendEffect(const Effect& effect) { effectList.push_back(effect); }
+void appendEffect(const Effect& effect) { battle->effectList.push_back(effect); }
 
 void updateEffects() {
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < effectList.size(); ++i) {
-    if (effectList[i].update()) continue;
-    if (kept != i) effectList[kept] = effectList[i];
+  for (std::size_t i = 0; i < battle->effectList.size(); ++i) {
+    if (battle->effectList[i].update()) continue;
+    if (kept != i) battle->effectList[kept] = battle->effectList[i];
     ++kept;
   }
-  effectList.erase(effectList.begin() + static_cast<std::ptrdiff_t>(kept), effectList.end());
+  battle->effectList.erase(battle->effectList.begin() + static_cast<std::ptrdiff_t>(kept), battle->effectList.end());
 }
 
 void clearEffects() {
-  effectList.clear();
-  effectList.shrink_to_fit();
+  battle->effectList.clear();
+  battle->effectList.shrink_to_fit();
 }

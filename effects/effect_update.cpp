@@ -15,7 +15,7 @@ constexpr int32_t kClapX = 234;
 constexpr int32_t kClapY = 54;
 
 bool updateBeam(Effect& beam) {
-  DrawImage(100, -20, imageFrame(beam.beamEffectImages, beam.counter / 4), 1);
+  DrawImage(100, -20, imageFrame(beam.beamEffectImages, beam.counter / 4), kTransparent);
   beam.counter += 1;
   return beam.counter >= 24;
 }
@@ -34,7 +34,7 @@ bool updateBlast(Effect& blast) {
     static const SoundRef blastSound = acquireSound("src/sen_mi_lasergun04.mp3");
     StartSound(blastSound.get().handle, kPlayOnce, 1);
     // The middle 64 pixels of the blast throw the soldiers standing in it.
-    for (Enemy& enemy : enemyList) {
+    for (Enemy& enemy : battle->enemyList) {
       if ((enemy.state == Walk || enemy.state == Shoot) && enemy.x >= bx + 96 &&
           enemy.x <= bx + 159) {
         flingEnemy(enemy);
@@ -44,14 +44,15 @@ bool updateBlast(Effect& blast) {
     }
   }
   if (blast.counter - blast.delay >= 24) return true;
-  DrawImage(bx, 0, imageFrame(blast.blastImages, (blast.counter - blast.delay) / 4), 1);
+  DrawImage(bx, 0, imageFrame(blast.blastImages, (blast.counter - blast.delay) / 4), kTransparent);
   return false;
 }
 
 bool updateShockWave(Effect& wave) {
   const int32_t radius = 18 * wave.counter;
-  for (int32_t ring = 0; ring < 3; ++ring) DrawCircleShape(kClapX, kClapY, radius + ring, 0, 0);
-  for (Enemy& enemy : enemyList) {
+  for (int32_t ring = 0; ring < 3; ++ring)
+    DrawCircleShape(kClapX, kClapY, radius + ring, 0, kOutline);
+  for (Enemy& enemy : battle->enemyList) {
     // A record at a far corner of the 32-bit plane is over 2^63 away,
     // squared: the sum is taken unsigned, where it fits.
     const int64_t dx = enemy.x - int64_t{kClapX};
@@ -89,13 +90,14 @@ bool updateDeflectedArrow(Effect& arrow) {
   DrawSegment(arrow.x + arrow.vx, arrow.y + arrow.vy, arrow.x, arrow.y, 0, 1);
 
   // Only the first enemy in the arrow's way is struck.
-  auto struck = std::find_if(enemyList.begin(), enemyList.end(), [&](const Enemy& enemy) {
-    const bool target = enemy.state == Walk || enemy.state == Shoot || enemy.state == Flyer ||
-                        enemy.state == Summoner || enemy.state == BruteHop;
-    return target && enemy.x >= arrow.x - 16 && enemy.x <= arrow.x + 15 &&
-           enemy.y >= arrow.y - 8 && enemy.y <= arrow.y + 7;
-  });
-  if (struck != enemyList.end()) {
+  auto struck =
+      std::find_if(battle->enemyList.begin(), battle->enemyList.end(), [&](const Enemy& enemy) {
+        const bool target = enemy.state == Walk || enemy.state == Shoot || enemy.state == Flyer ||
+                            enemy.state == Summoner || enemy.state == BruteHop;
+        return target && enemy.x >= arrow.x - 16 && enemy.x <= arrow.x + 15 &&
+               enemy.y >= arrow.y - 8 && enemy.y <= arrow.y + 7;
+      });
+  if (struck != battle->enemyList.end()) {
     Enemy& enemy = *struck;
     if (enemy.state == BruteHop) {
       // The hopping brute bats the arrow back at the giant.
@@ -103,7 +105,7 @@ bool updateDeflectedArrow(Effect& arrow) {
       returned.timer = 0;
       returned.vx = -arrow.vx;
       returned.vy = arrow.vy;
-      enemyList.push_back(returned);
+      battle->enemyList.push_back(returned);
       return true;
     }
     if (enemy.state == Flyer) {
@@ -117,13 +119,13 @@ bool updateDeflectedArrow(Effect& arrow) {
     }
   }
   arrow.counter += 1;
-  return arrow.counter > 300;
+  return arrow.counter > kFlightFrames;
 }
 
 bool updateSoul(Effect& soul) {
   if (soul.counter % 5 == 0) soul.y -= 1;
   soul.x = static_cast<int32_t>(30 * std::cos(0.05 * soul.counter) + 170);
-  DrawImage(soul.x, soul.y, imageFrame(soul.soulImages, (soul.counter / 4) % 4), 1);
+  DrawImage(soul.x, soul.y, imageFrame(soul.soulImages, (soul.counter / 4) % 4), kTransparent);
   soul.counter += 1;
   return soul.counter > 600;
 }

@@ -5,21 +5,22 @@
 void flingEnemy(Enemy& enemy) {
   enemy.state = Flung;
   enemy.timer = 0;
-  killCount += 1;
+  battle->killCount += 1;
 }
 
 void bringDownFlyer(Enemy& flyer) {
   flyer.state = FlyerFall;
   flyer.timer = 0;
-  killCount += 1;
+  battle->killCount += 1;
 }
 
 void woundBrute(Enemy& brute) {
   brute.hp -= 1;
   brute.timer = 0;
   brute.state = BruteKnockback;
-  if (brute.hp < 0) killCount += 1;
+  if (brute.hp < 0) battle->killCount += 1;
 }
 
-// An arrow is removed once its timer passes 300.
-void sendArrowAway(Enemy& arrow) { arrow.timer = 99999; }
+void sendArrowAway(Enemy& arrow) { arrow.timer = kTimerGone; }
+
+void woundGiant(int32_t hitPoints) { battle->giantHp -= hitPoints; }

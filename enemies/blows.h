@@ -1,8 +1,11 @@
-// What a blow does to an enemy, whoever strikes it: the giant's close blows,
-// the blasts, the shock wave and the deflected arrows. Each sets the record's
-// new state and counts the kill when the enemy falls; how the struck body
-// then moves is the striker's own, and it sets vx and vy after the call.
+// What a blow does, whoever strikes it. Against an enemy: the giant's close
+// blows, the blasts, the shock wave and the deflected arrows; each sets the
+// record's new state and counts the kill when the enemy falls; how the struck
+// body then moves is the striker's own, and it sets vx and vy after the call.
+// Against the giant: an arrow, the brute's slash and its body blow.
 #pragma once
+
+#include <cstdint>
 
 #include "enemies/enemy.h"
 
@@ -15,3 +18,6 @@ void bringDownFlyer(Enemy& flyer);
 void woundBrute(Enemy& brute);
 // The arrow goes: its own next update removes it.
 void sendArrowAway(Enemy& arrow);
+
+// The giant loses hit points; nothing raises them again.
+void woundGiant(int32_t hitPoints);

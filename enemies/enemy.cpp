@@ -35,17 +35,19 @@ Enemy::Enemy(int32_t startX, int32_t startY, int32_t startState)
       imgUDamage(acquireImage(kUDamage)) {}
 
 void mergeSpawnQueue() {
-  enemyList.insert(enemyList.end(), spawnQueue.begin(), spawnQueue.end());
-  spawnQueue.clear();
+  battle->enemyList.insert(battle->enemyList.end(), battle->spawnQueue.begin(),
+                           battle->spawnQueue.end());
+  battle->spawnQueue.clear();
 }
 
 void updateEnemies() {
   // Survivors move down over the earliest freed place, keeping their order.
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < enemyList.size(); ++i) {
-    if (enemyList[i].update()) continue;
-    if (kept != i) enemyList[kept] = enemyList[i];
+  for (std::size_t i = 0; i < battle->enemyList.size(); ++i) {
+    if (battle->enemyList[i].update()) continue;
+    if (kept != i) battle->enemyList[kept] = battle->enemyList[i];
     ++kept;
   }
-  enemyList.erase(enemyList.begin() + static_cast<std::ptrdiff_t>(kept), enemyList.end());
+  battle->enemyList.erase(battle->enemyList.begin() + static_cast<std::ptrdiff_t>(kept),
+                          battle->enemyList.end());
 }

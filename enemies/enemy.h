@@ -6,6 +6,14 @@
 
 #include "assets/image_cache.h"
 
+// An arrow, a flung body, a falling flyer and a deflected arrow go once their
+// timer passes this.
+constexpr int32_t kFlightFrames = 300;
+// Far past kFlightFrames: the record goes at its next update.
+constexpr int32_t kTimerGone = 99999;
+// The brute's y when it stands on the ground.
+constexpr int32_t kBruteGroundY = 192;
+
 enum EnemyState : int32_t {
   Walk = 0,
   Flung = 1,

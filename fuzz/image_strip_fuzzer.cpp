@@ -4,12 +4,12 @@
 // height) and where to draw (x, y, the angle in 1/256 radians, the scale in
 // 1/256). The file is loaded whole and as that strip, and what was made is
 // drawn upright and rotated, keyed and blended.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,16 @@ namespace {
 constexpr size_t kRequestBytes = 18;
 constexpr size_t kFramesDrawn = 16;  // drawing is not what is tested here
 
-int pictureFile = -1;
-std::string picturePath;
+// The input as a file: one of its own, so fuzzing jobs side by side do not
+// share it; removed at exit.
+struct PictureFile {
+  std::string path;
+  ~PictureFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+PictureFile picture;
 
 int16_t readInt16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
@@ -52,16 +60,11 @@ void fixChunkChecksums(std::vector<uint8_t>& png) {
   }
 }
 
-// The kit loads pictures by path: the input goes into a file in memory.
+// The kit loads pictures by path: the input goes into a temporary file.
 bool writePicture(const std::vector<uint8_t>& bytes) {
-  if (ftruncate(pictureFile, 0) != 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pwrite(pictureFile, bytes.data() + done, bytes.size() - done, off_t(done));
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
+  std::ofstream file(picture.path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(file.flush());
 }
 
 struct Placement {
@@ -89,9 +92,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitKit();
   SetDrawTarget(-2);
   SetColorKey(255, 0, 255);
-  pictureFile = memfd_create("picture", 0);
-  if (pictureFile < 0) abort();
-  picturePath = "/proc/self/fd/" + std::to_string(pictureFile);
+  picture.path = (std::filesystem::temp_directory_path() /
+                  ("torvak-fuzz-picture-" + std::to_string(std::random_device{}())))
+                     .string();
   return 0;
 }
 
@@ -105,13 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixChunkChecksums(file);
   if (!writePicture(file)) return 0;
 
-  const int whole = LoadImageFile(picturePath.c_str(), 0);
+  const int whole = LoadImageFile(picture.path.c_str(), 0);
   drawEveryWay(whole, at);
   FreeImage(whole, 0);
 
   // The list holds exactly `count` entries, as the image cache gives it.
   std::vector<int32_t> frames(size_t(std::max(count, 1)), 0);
-  if (LoadImageStrip(picturePath.c_str(), count, across, down, width, height, frames.data(), 0) ==
+  if (LoadImageStrip(picture.path.c_str(), count, across, down, width, height, frames.data(), 0) ==
       0) {
     // Rotating is slow and the same for every frame; the cells differ.
     drawEveryWay(frames[0], at);

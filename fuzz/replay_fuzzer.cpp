@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/input_error.h"
-#include "game/replay_file.h"
+#include "replay/replay_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

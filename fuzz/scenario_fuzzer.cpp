@@ -85,16 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;  // refused, as the runner refuses it
   }
 
-  resetBattleState();
+  battle = *freshBattle;
   kit::SetRandomSeed(kSeed);
-  Battle battle = *freshBattle;
-  scenario.apply(battle.frameNumber, battle.skyPhase);
-  for (int frame = 0; frame < kFrames && fadeCounter != 0; ++frame) {
-    keys.fill(int64_t{battle.frameNumber} + 1, keyState);
-    runFrame(battle, scenario.spawnSchedule);
-    frameLogLine(battle.frameNumber, battle.skyPhase, battle.giant, kit::TakeStartedSounds());
+  scenario.apply(battle->frameNumber, battle->skyPhase);
+  for (int frame = 0; frame < kFrames && battle->fadeCounter != 0; ++frame) {
+    keys.fill(int64_t{battle->frameNumber} + 1, battle->keyState.data());
+    runFrame(scenario.spawnSchedule);
+    frameLogLine(*battle, kit::TakeStartedSounds());
   }
-  resetBattleState();
   kit::TakeStartedSounds();
   return 0;
 }

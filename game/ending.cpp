@@ -6,10 +6,10 @@
 #include "state/battle_state.h"
 
 void updateDeathFade() {
-  if (giantHp < 0) fadeCounter -= 1;
-  if (fadeCounter < 255) {
-    SetBlendMode(kBlendAlpha, 255 - fadeCounter);
-    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, 1);
+  if (battle->giantHp < 0) battle->fadeCounter -= 1;
+  if (battle->fadeCounter < 255) {
+    SetBlendMode(kBlendAlpha, 255 - battle->fadeCounter);
+    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, kFilled);
     SetBlendMode(kBlendOpaque, 0);
   }
 }
@@ -17,32 +17,31 @@ void updateDeathFade() {
 namespace {
 // "N days N nights fighting on bravely: here sleeps the giant who defeated as
 // many as K enemy soldiers."
-constexpr const char* kEpitaph =
-    "%d日%d晩　果敢に戦い続け　%u体もの敵兵を倒した巨人　ここに眠る";
+constexpr const char* kEpitaph = "%d日%d晩　果敢に戦い続け　%u体もの敵兵を倒した巨人　ここに眠る";
 }  // namespace
 
 bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
                       const std::function<void(int)>& onPresented) {
   int32_t epitaphFade = 255;
-  const int32_t daysFought = frameNumber / 1530;
-  const int keyResult = ReadKeyboardState(keyState);
+  const int32_t daysFought = frameNumber / kDayFrames;
+  const int keyResult = ReadKeyboardState(battle->keyState.data());
   const int pumpResult = PumpMessages();
   if (keyResult != 0 || pumpResult != 0) return false;
 
   for (int epitaphFrame = 1;; ++epitaphFrame) {
-    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, 1);
+    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, kFilled);
     static const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
-    DrawImage(0, 0, imageFrame(epitaphBackground, 0), 1);
+    DrawImage(0, 0, imageFrame(epitaphBackground, 0), kTransparent);
     giant.show();
-    DrawTextFormatted(31, 91, 0, kEpitaph, daysFought, daysFought, killCount);
-    DrawTextFormatted(29, 91, 0, kEpitaph, daysFought, daysFought, killCount);
-    DrawTextFormatted(31, 89, 0, kEpitaph, daysFought, daysFought, killCount);
-    DrawTextFormatted(29, 89, 0, kEpitaph, daysFought, daysFought, killCount);
-    DrawTextFormatted(30, 90, -1, kEpitaph, daysFought, daysFought, killCount);
+    DrawTextFormatted(31, 91, 0, kEpitaph, daysFought, daysFought, battle->killCount);
+    DrawTextFormatted(29, 91, 0, kEpitaph, daysFought, daysFought, battle->killCount);
+    DrawTextFormatted(31, 89, 0, kEpitaph, daysFought, daysFought, battle->killCount);
+    DrawTextFormatted(29, 89, 0, kEpitaph, daysFought, daysFought, battle->killCount);
+    DrawTextFormatted(30, 90, -1, kEpitaph, daysFought, daysFought, battle->killCount);
 
     epitaphFade -= 1;
     SetBlendMode(kBlendAlpha, epitaphFade > 0 ? epitaphFade : 0);
-    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, 1);
+    DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, kFilled);
     SetBlendMode(kBlendOpaque, 0);
 
     if (epitaphFade < -60) {
@@ -55,7 +54,7 @@ bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
     }
     PresentFrame();
     if (onPresented) onPresented(epitaphFrame);
-    const int keys = ReadKeyboardState(keyState);
+    const int keys = ReadKeyboardState(battle->keyState.data());
     const int pump = PumpMessages();
     if (keys != 0 || pump != 0) return false;
   }

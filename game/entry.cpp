@@ -10,7 +10,7 @@ namespace {
 
 // Reads the keyboard, then the window; both always run.
 bool loopTestPasses() {
-  const int keys = ReadKeyboardState(keyState);
+  const int keys = ReadKeyboardState(battle->keyState.data());
   const int messages = PumpMessages();
   return keys == 0 && messages == 0;
 }
@@ -28,29 +28,28 @@ int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
   SetPresentSync(0);
 
   {
-    resetBattleState();  // what a run before this one in the same process left
-    Battle battle;
-    if (hooks.beforeMusic) hooks.beforeMusic(battle.giant, battle.frameNumber, battle.skyPhase);
+    resetBattleState();  // a fresh battle, whatever a run before this one left
+    if (hooks.beforeMusic) hooks.beforeMusic(battle->giant, battle->frameNumber, battle->skyPhase);
     SoundRef musicTrack = acquireSound("src/hisou.ogg");
     StartSound(musicTrack.get().handle, kPlayLooping, 1);
 
     bool running = loopTestPasses();
     while (running) {
-      runFrame(battle, hooks.spawnScheduleOn);
+      runFrame(hooks.spawnScheduleOn);
       if (hooks.framePresented) {
-        hooks.framePresented(battle.frameNumber, battle.skyPhase, battle.giant);
+        hooks.framePresented(battle->frameNumber, battle->skyPhase, battle->giant);
       }
-      running = fadeCounter != 0 && loopTestPasses();
+      running = battle->fadeCounter != 0 && loopTestPasses();
     }
     if (hooks.loopEnded) hooks.loopEnded();
 
     const bool waitedForKey =
-        runEpitaphScreen(battle.frameNumber, battle.giant, hooks.epitaphFramePresented);
+        runEpitaphScreen(battle->frameNumber, battle->giant, hooks.epitaphFramePresented);
     if (hooks.epitaphEnded) hooks.epitaphEnded(waitedForKey);
 
     EndKit();
-    // The music, then the giant, then the background are released here,
-    // after the kit has ended.
+    // The music is released here, after the kit has ended; the battle's
+    // pictures at the next run's reset or at exit.
   }
   return 0;
 }

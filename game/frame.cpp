@@ -6,14 +6,15 @@
 #include "game/screen_dressing.h"
 #include "game/spawn_schedule.h"
 #include "platform/kit.h"
+#include "state/battle_state.h"
 
-void runFrame(Battle& battle, bool spawnScheduleOn) {
-  battle.skyPhase = (battle.skyPhase + 1) % 1530;
-  drawSky(battle.skyPhase);
-  drawBackground(battle.backgroundImage);
-  battle.giant.update();
-  battle.frameNumber += 1;
-  if (spawnScheduleOn) runSpawnSchedule(battle.frameNumber);
+void runFrame(bool spawnScheduleOn) {
+  battle->skyPhase = (battle->skyPhase + 1) % kDayFrames;
+  drawSky(battle->skyPhase);
+  drawBackground(battle->backgroundImage);
+  battle->giant.update();
+  battle->frameNumber += 1;
+  if (spawnScheduleOn) runSpawnSchedule(battle->frameNumber);
   mergeSpawnQueue();
   updateEnemies();
   updateEffects();

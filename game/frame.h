@@ -2,6 +2,5 @@
 // enemies, effects, HUD, death fade, present.
 #pragma once
 
-#include "state/battle_state.h"
-
-void runFrame(Battle& battle, bool spawnScheduleOn = true);
+// Runs on the program-wide battle.
+void runFrame(bool spawnScheduleOn = true);

@@ -6,6 +6,7 @@
 
 #include "game/input_error.h"
 #include "game/input_file.h"
+#include "state/battle_state.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::vector<uint8_t> parseKeys(const std::string& text, const std::string& file,
       if (c == '\0' || letter == nullptr) {
         fail(file, line, std::string("unknown key '") + c + "' (use Z, X, C, V or 0..255)");
       }
-      codes.push_back(static_cast<uint8_t>(44 + (letter - "ZXCV")));
+      codes.push_back(static_cast<uint8_t>(kKeyZ + (letter - "ZXCV")));
       ++i;
     }
   }

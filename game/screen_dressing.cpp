@@ -19,20 +19,21 @@ SkyColour skyColourAt(int32_t skyPhase) {
 
 void drawSky(int32_t skyPhase) {
   const SkyColour sky = skyColourAt(skyPhase);
-  DrawRectangle(0, 0, kScreenWidth, kScreenHeight, MakeColor(sky.red, sky.green, sky.blue), 1);
+  DrawRectangle(0, 0, kScreenWidth, kScreenHeight, MakeColor(sky.red, sky.green, sky.blue),
+                kFilled);
 }
 
 void drawBackground(const ImageRef& backgroundImage) {
-  DrawImage(0, 0, imageFrame(backgroundImage, 0), 1);
+  DrawImage(0, 0, imageFrame(backgroundImage, 0), kTransparent);
 }
 
 void drawHud() {
-  hpBarColor = ~hpBarColor;
-  DrawRectangle(0, 0, giantHp, 10, hpBarColor, 1);
+  battle->hpBarColor = ~battle->hpBarColor;
+  DrawRectangle(0, 0, battle->giantHp, 10, battle->hpBarColor, kFilled);
 
-  DrawTextFormatted(479, 1, 0, "Killed : %06u", killCount);
-  DrawTextFormatted(481, 3, 0, "Killed : %06u", killCount);
-  DrawTextFormatted(479, 3, 0, "Killed : %06u", killCount);
-  DrawTextFormatted(481, 1, 0, "Killed : %06u", killCount);
-  DrawTextFormatted(480, 2, -1, "Killed : %06u", killCount);
+  DrawTextFormatted(479, 1, 0, "Killed : %06u", battle->killCount);
+  DrawTextFormatted(481, 3, 0, "Killed : %06u", battle->killCount);
+  DrawTextFormatted(479, 3, 0, "Killed : %06u", battle->killCount);
+  DrawTextFormatted(481, 1, 0, "Killed : %06u", battle->killCount);
+  DrawTextFormatted(480, 2, -1, "Killed : %06u", battle->killCount);
 }

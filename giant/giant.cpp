@@ -32,7 +32,7 @@ Giant::Giant()
       currentImage(imageFrame(waitImage, 0)) {}
 
 void Giant::update() {
-  if (giantHp > 0) runAttack();
+  if (battle->giantHp > 0) runAttack();
   show();
 }
 
@@ -68,32 +68,32 @@ void Giant::runAttack() {
         appendEffect(Effect(0, ShockWave));
       }
     }
-  } else if (keyState[kKeyZ]) {
+  } else if (battle->keyState[kKeyZ]) {
     pTimer = 1;
-  } else if (keyState[kKeyX]) {
+  } else if (battle->keyState[kKeyX]) {
     needleTimer = 1;
-  } else if (keyState[kKeyC]) {
+  } else if (battle->keyState[kKeyC]) {
     static const SoundRef beamSound = acquireSound("src/sen_mi_lasergun01.mp3");
     playOnce(beamSound);
     beamTimer = 1;
     appendEffect(Effect(0, Beam));
     for (int32_t delay = 60; delay <= 87; delay += 3) appendEffect(Effect(delay, Blast));
-  } else if (keyState[kKeyV]) {
+  } else if (battle->keyState[kKeyV]) {
     clapTimer = 1;
   }
 }
 
 void Giant::show() {
   if (!previousHpSet) {
-    previousHp = giantHp;
+    previousHp = battle->giantHp;
     previousHpSet = true;
   }
-  DrawImage(giantHp != previousHp ? 96 : 100, -20, currentImage, 1);
+  DrawImage(battle->giantHp != previousHp ? 96 : 100, -20, currentImage, kTransparent);
 
-  if (giantHp <= 0 && previousHp > 0) {
+  if (battle->giantHp <= 0 && previousHp > 0) {
     Effect soul(0, Soul);
     soul.y = 50;
     appendEffect(soul);
   }
-  previousHp = giantHp;
+  previousHp = battle->giantHp;
 }

@@ -61,7 +61,7 @@ void deflectArrow(const Enemy& arrow, int32_t x, int32_t vx) {
 }
 
 void applyPHit() {
-  for (Enemy& enemy : enemyList) {
+  for (Enemy& enemy : battle->enemyList) {
     if (!struckByCloseBlow(enemy, kPZone)) continue;
     switch (enemy.state) {
       case Flung:
@@ -89,7 +89,7 @@ void applyPHit() {
 }
 
 void applyNeedleHit() {
-  for (Enemy& enemy : enemyList) {
+  for (Enemy& enemy : battle->enemyList) {
     if (!struckByCloseBlow(enemy, kNeedleZone)) continue;
     switch (enemy.state) {
       case Flung:

@@ -1,6 +1,7 @@
 // Gamepads through SDL's game controller mappings: the four face buttons
-// stand for the four attack keys. Only platform/ includes this; the window
-// opens and closes them and passes them its events.
+// stand for the four attack keys. Only platform/ includes this; the input
+// module (input.cpp) opens and closes them and passes them the window's
+// events.
 #pragma once
 
 #include <SDL.h>

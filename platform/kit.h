@@ -18,6 +18,14 @@ constexpr int kPlayLooping = 3;
 // SetBlendMode: the mode.
 constexpr int kBlendOpaque = 0;
 constexpr int kBlendAlpha = 1;  // at value / 255
+// DrawRectangle, DrawCircleShape: filled or only the outline.
+constexpr int kFilled = 1;
+constexpr int kOutline = 0;
+// DrawImage, DrawImageRotated: the colour key shows what lies below.
+constexpr int kTransparent = 1;
+// DrawImageRotated: mirrored left to right or not.
+constexpr int kMirrored = 1;
+constexpr int kNotMirrored = 0;
 
 // Start and end. The settings before InitKit are only recorded; InitKit
 // applies them.
@@ -25,7 +33,7 @@ int SetLogFileOutput(int enabled);
 int SetWindowTitle(const char* title);
 int ChangeWindowMode(int windowed);
 int SetScreenMode(int width, int height, int bits, int refreshRate);
-int InitKit();                // 0, or -1 when no display can be opened
+int InitKit();                  // 0, or -1 when no display can be opened
 int SetDrawTarget(int target);  // kBackBuffer; 0 or -1
 int SetColorKey(int r, int g, int b);
 int SetPresentSync(int wait);

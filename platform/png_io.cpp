@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "platform/rgb565.h"
 
 namespace kit::detail {
 namespace {
@@ -131,12 +132,11 @@ bool encodePng(const std::string& path, const uint16_t* pixels, int width, int h
   for (int y = 0; y < height; ++y) {
     rows[y] = rgb.data() + size_t(y) * width * 3;
     for (int x = 0; x < width; ++x) {
-      const uint16_t c = pixels[y * width + x];
-      const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+      const kit::Rgb888 c = kit::ExpandRgb565(pixels[y * width + x]);
       png_byte* p = rows[y] + x * 3;
-      p[0] = static_cast<png_byte>((r << 3) | (r >> 2));
-      p[1] = static_cast<png_byte>((g << 2) | (g >> 4));
-      p[2] = static_cast<png_byte>((b << 3) | (b >> 2));
+      p[0] = c.red;
+      p[1] = c.green;
+      p[2] = c.blue;
     }
   }
   File file(openFile(path, "wb"));

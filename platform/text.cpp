@@ -190,9 +190,32 @@ TTF_Font* defaultFont() {
   return text.font;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page brings only the glyphs the game is known to draw; a text that
+// needs another says so, and the page's tests fail on it.
+void reportMissingGlyphs(TTF_Font* font, const std::string& line) {
+  for (std::size_t at = 0; at < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[at]);
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int i = 1; i <= extra && at + i < line.size(); ++i) {
+      code = (code << 6) | (static_cast<unsigned char>(line[at + i]) & 0x3F);
+    }
+    at += 1 + extra;
+    if (!TTF_GlyphIsProvided32(font, code)) {
+      std::fprintf(stderr, "text: the font has no glyph for U+%04X in \"%s\"\n", code,
+                   line.c_str());
+    }
+  }
+}
+#endif
+
 const TextMask& maskOf(TTF_Font* font, const std::string& line) {
   auto found = text.masks.find(line);
   if (found != text.masks.end()) return found->second;
+#ifdef __EMSCRIPTEN__
+  reportMissingGlyphs(font, line);
+#endif
   if (text.masks.size() >= kMaskCacheLimit) text.masks.clear();
   return text.masks.emplace(line, renderMask(font, line, text.firstRow)).first->second;
 }

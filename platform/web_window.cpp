@@ -2,7 +2,8 @@
 // which the page scales with CSS. The loop stays the desktop's: at each
 // present and in the waits the kit hands control back to the browser through
 // emscripten's Asyncify, and presents follow the page's animation frames at 60
-// game frames a second.
+// game frames a second. Keys and gamepads follow the desktop's rules
+// (input.cpp); the page's touch controls hold keys too.
 //
 // What the page reads and sets on its Module object:
 //   torvakSeed      the generator's seed (tests), else one from the clock
@@ -11,6 +12,8 @@
 //   torvakStopped   true once the game stands still at torvakStopAt
 //   torvakWaiting   true while the game waits for any key
 //   torvakEnded()   called when the game has ended (its last frame stays)
+//   torvakTouchHeld the page's touch controls held: bit 0 Z, 1 X, 2 C, 3 V
+//   torvakTaps      taps on the page's picture and controls so far
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -20,7 +23,9 @@
 #include <optional>
 
 #include "platform/draw.h"
+#include "platform/input.h"
 #include "platform/keymap.h"
+#include "platform/rgb565.h"
 
 namespace kit::detail {
 namespace {
@@ -62,6 +67,14 @@ EM_JS(void, publishWaiting, (int waiting), {
   Module['torvakWaiting'] = !!waiting;
 });
 
+EM_JS(int, touchHeld, (), {
+  return Module['torvakTouchHeld'] | 0;
+});
+
+EM_JS(int, touchTaps, (), {
+  return Module['torvakTaps'] | 0;
+});
+
 EM_JS(void, announceEnd, (), {
   if (typeof Module['torvakEnded'] === 'function') Module['torvakEnded']();
 });
@@ -85,9 +98,8 @@ Window w;
 
 void fillColours() {
   for (int v = 0; v < 65536; ++v) {
-    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-    w.colours[size_t(v)] = SDL_MapRGB(w.surface->format, Uint8((r << 3) | (r >> 2)),
-                                      Uint8((g << 2) | (g >> 4)), Uint8((b << 3) | (b >> 2)));
+    const kit::Rgb888 c = kit::ExpandRgb565(static_cast<uint16_t>(v));
+    w.colours[size_t(v)] = SDL_MapRGB(w.surface->format, c.red, c.green, c.blue);
   }
 }
 
@@ -104,20 +116,13 @@ void show() {
 }
 
 void handle(const SDL_Event& event) {
+  handleInputEvent(event);
   if (event.type == SDL_QUIT) w.closed = true;
 }
 
-// Alt may begin the fullscreen switch, which the page handles.
-bool isAlt(int scancode) { return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT; }
-
-bool anythingHeld() {
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode) {
-    if (state[scancode] && !isModeKey(scancode)) return true;
-  }
-  return SDL_GetMouseState(nullptr, nullptr) != 0;
-}
+// The touch controls in the order of the page's bits.
+constexpr SDL_Scancode kTouchKeys[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C,
+                                       SDL_SCANCODE_V};
 
 }  // namespace
 
@@ -131,6 +136,10 @@ bool openWindow(const std::string& title, bool) {
   // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
   // reads back.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The kit yields to the browser itself, once a frame; SDL's own yield at
+  // each canvas update would cost a second one, and come through a function
+  // pointer that the build tells Asyncify never leads to a sleep.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               kWidth, kHeight, 0);
@@ -142,6 +151,7 @@ bool openWindow(const std::string& title, bool) {
     return false;
   }
   fillColours();
+  openInput();
   const double stopAt = pageNumber("torvakStopAt");
   w.stopAt = stopAt < 0 ? -1 : int(stopAt);
   SDL_FillRect(w.surface, nullptr, w.colours[0]);
@@ -178,12 +188,12 @@ bool pumpWindow() {
   return !w.closed;
 }
 
+// A touch control held is its key held, as a gamepad's button is.
 void readWindowKeys(uint8_t keys[256]) {
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode) {
-    const int dik = dikFromScancode(scancode);
-    if (state[scancode] && dik) keys[dik] = 1;
+  readInputKeys(keys);
+  const int held = touchHeld();
+  for (int bit = 0; bit < 4; ++bit) {
+    if (held & (1 << bit)) keys[dikFromScancode(kTouchKeys[bit])] = 1;
   }
 }
 
@@ -192,19 +202,13 @@ namespace {
 bool awaitKeyPress() {
   // First everything must be let go, so a key still held from play does not
   // count.
-  while (pumpWindow() && anythingHeld()) emscripten_sleep(kPollMs);
-  SDL_Event event;
-  while (!w.closed) {
-    if (!SDL_PollEvent(&event)) {
-      emscripten_sleep(kPollMs);
-      continue;
-    }
-    handle(event);
-    if (event.type == SDL_KEYDOWN && !event.key.repeat && !isModeKey(event.key.keysym.scancode) &&
-        !isAlt(event.key.keysym.scancode)) {
-      return true;
-    }
-    if (event.type == SDL_MOUSEBUTTONDOWN) return true;
+  while (pumpWindow() && (anythingHeld() || touchHeld() != 0)) emscripten_sleep(kPollMs);
+  // Only a press or a tap after everything was let go counts.
+  forgetPresses();
+  const int taps = touchTaps();
+  while (pumpWindow()) {
+    if (pressedSinceForget() || touchTaps() != taps) return true;
+    emscripten_sleep(kPollMs);
   }
   return false;
 }

@@ -1,18 +1,16 @@
 // The game's window: SDL renderer with a streaming RGB565 texture of the back
 // buffer, scaled with its aspect kept, in whole steps where the window is big
-// enough, with crisp pixels and black bars. Events, keyboard and gamepads,
-// the fullscreen switch, and pacing.
+// enough, with crisp pixels and black bars. Events (input.cpp reads the keys
+// and gamepads), the fullscreen switch, and pacing.
 #include "platform/window.h"
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <thread>
 
 #include "platform/draw.h"
-#include "platform/gamepads.h"
-#include "platform/keymap.h"
+#include "platform/input.h"
 #include "platform/window_icon.h"
 
 namespace kit::detail {
@@ -37,11 +35,6 @@ struct Window {
   bool hadFocus = false;
   bool ticking = false;
   Clock::time_point nextTick;
-  // Keys of the fullscreen switch, hidden from the key read until let go.
-  std::array<bool, SDL_NUM_SCANCODES> switchKeys{};
-  // A press that would answer "press any key" was handled, by whichever
-  // loop took it from the queue.
-  bool pressed = false;
 };
 
 Window w;
@@ -77,16 +70,6 @@ void redraw() {
   SDL_RenderPresent(w.renderer);
 }
 
-bool isAlt(SDL_Scancode key) { return key == SDL_SCANCODE_LALT || key == SDL_SCANCODE_RALT; }
-
-// Alt+Enter, as on other desktop programs, and F11, as in browsers.
-bool isFullscreenSwitch(const SDL_KeyboardEvent& key) {
-  const SDL_Scancode code = key.keysym.scancode;
-  if (code == SDL_SCANCODE_F11) return true;
-  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-  return enter && (key.keysym.mod & KMOD_ALT) != 0;
-}
-
 // Desktop fullscreen keeps the display's mode; the picture is fitted again in
 // whole steps, and leaving gives the window its earlier size back.
 void switchFullscreen() {
@@ -96,44 +79,14 @@ void switchFullscreen() {
   redraw();
 }
 
-// The switch is no key of the game's: its key, and the Alt held with it,
-// stay out of the key read until they are let go.
-void handleKey(const SDL_KeyboardEvent& key) {
-  const SDL_Scancode code = key.keysym.scancode;
-  if (key.type == SDL_KEYUP) {
-    w.switchKeys[code] = false;
-    return;
-  }
-  if (!isFullscreenSwitch(key)) return;
-  w.switchKeys[code] = true;
-  if (key.keysym.mod & KMOD_ALT) {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    for (const SDL_Scancode alt : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}) {
-      if (state[alt]) w.switchKeys[alt] = true;
-    }
-  }
-  if (!key.repeat) switchFullscreen();
-}
-
-// A fresh press that answers "press any key": not a mode key, not the
-// fullscreen switch, nor the Alt that may begin it.
-bool answersAnyKey(const SDL_Event& event) {
-  if (event.type == SDL_KEYDOWN) {
-    const SDL_Scancode code = event.key.keysym.scancode;
-    return !event.key.repeat && !isModeKey(code) && !isAlt(code) && !isFullscreenSwitch(event.key);
-  }
-  return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN;
-}
-
 void handle(const SDL_Event& event) {
-  handleGamepadEvent(event);
-  if (answersAnyKey(event)) w.pressed = true;
+  handleInputEvent(event);
   if (event.type == SDL_QUIT) {
     w.closed = true;
     return;
   }
-  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-    handleKey(event.key);
+  if (event.type == SDL_KEYDOWN && !event.key.repeat && isFullscreenSwitch(event.key)) {
+    switchFullscreen();
     return;
   }
   if (event.type != SDL_WINDOWEVENT) return;
@@ -183,15 +136,6 @@ void pace() {
     w.nextTick = now + kFramePeriod;
     w.ticking = true;
   }
-}
-
-bool anythingHeld() {
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode) {
-    if (state[scancode] && !isModeKey(scancode)) return true;
-  }
-  return SDL_GetMouseState(nullptr, nullptr) != 0 || gamepadButtonHeld();
 }
 
 void destroy() {
@@ -257,13 +201,13 @@ bool openWindow(const std::string& title, bool windowed) {
   SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.renderer);
   SDL_RenderPresent(w.renderer);
-  openGamepads();
+  openInput();
   return true;
 }
 
 void closeWindow() {
   if (!w.window) return;
-  closeGamepads();
+  closeInput();
   destroy();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -289,17 +233,7 @@ bool pumpWindow() {
   return !w.closed;
 }
 
-void readWindowKeys(uint8_t keys[256]) {
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode) {
-    // A key let go while the window was not looking has no key-up to come.
-    if (!state[scancode]) w.switchKeys[scancode] = false;
-    const int dik = dikFromScancode(scancode);
-    if (state[scancode] && dik && !w.switchKeys[scancode]) keys[dik] = 1;
-  }
-  readGamepadKeys(keys);
-}
+void readWindowKeys(uint8_t keys[256]) { readInputKeys(keys); }
 
 bool waitWindowAnyKey() {
   SDL_Event event;
@@ -309,9 +243,9 @@ bool waitWindowAnyKey() {
     if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
   }
   // Only a press after everything was let go counts.
-  w.pressed = false;
+  forgetPresses();
   while (pumpWindow()) {
-    if (w.pressed) return true;
+    if (pressedSinceForget()) return true;
     if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
   }
   return false;

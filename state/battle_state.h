@@ -1,11 +1,11 @@
-// The battle's state, in one place: the program-wide values that the giant,
-// the enemies, the effects and the frame loop read and change, the entry
-// point's own Battle record, and the one reset that puts them back to the
-// start of a run.
+// The battle's state as one value: everything the giant, the enemies, the
+// effects and the frame loop read and change. A run starts from a fresh
+// value; a snapshot is a copy.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "assets/image_cache.h"
@@ -13,48 +13,42 @@
 #include "enemies/enemy.h"
 #include "giant/giant.h"
 
-extern int32_t giantHp;        // also the width of the hit-point bar; never raised
-extern uint32_t killCount;     // enemies defeated
-extern uint8_t keyState[256];  // 1 while the key with that scan code is down
-
 constexpr int kKeyZ = 44;
 constexpr int kKeyX = 45;
 constexpr int kKeyC = 46;
 constexpr int kKeyV = 47;
 
-// The live list, updated and drawn every frame, and the records that enemies
-// create during the enemy pass, merged in on the next frame.
-extern std::vector<Enemy> enemyList;
-extern std::vector<Enemy> spawnQueue;
-extern std::vector<Effect> effectList;
+constexpr int32_t kGiantFullHp = 640;
+constexpr int32_t kDayFrames = 1530;  // one turn of the sky: a day of the battle
+constexpr int32_t kDeathFadeFrames = 655;
 
-extern int32_t fadeCounter;  // frames left of the death fade; the loop ends at 0
-extern int32_t hpBarColor;   // flips between black and white every frame
-
-// What the entry point owns and hands to every frame.
+// Each start value is written here once. Adding a member takes one more
+// entry in state/battle_fields.h; a check there fails until it is made.
 struct Battle {
-  ImageRef backgroundImage = acquireImage("src/bg.png");
-  Giant giant;
-  int32_t skyPhase = 0;
-  int32_t frameNumber = 0;  // the first frame is number 1
-};
-
-// Puts every program-wide value back to its start: full hit points, no kill,
-// no key down, no enemy or effect, the fade not begun, the bar white next.
-// A fresh Battle is the start of the rest.
-void resetBattleState();
-
-// The whole battle at one moment, to go back to it.
-struct BattleSnapshot {
-  Battle battle;
-  int32_t giantHp;
-  uint32_t killCount;
-  std::array<uint8_t, 256> keyState;
+  int32_t giantHp = kGiantFullHp;       // also the width of the hit-point bar; never raised
+  uint32_t killCount = 0;               // enemies defeated
+  std::array<uint8_t, 256> keyState{};  // 1 while the key with that scan code is down
+  // The live list, updated and drawn every frame, and the records that
+  // enemies create during the enemy pass, merged in on the next frame.
+  // Declared in this order, so effectList goes first, then spawnQueue, then
+  // enemyList.
   std::vector<Enemy> enemyList;
   std::vector<Enemy> spawnQueue;
   std::vector<Effect> effectList;
-  int32_t fadeCounter;
-  int32_t hpBarColor;
+  int32_t fadeCounter = kDeathFadeFrames;  // frames left of the death fade; the loop ends at 0
+  int32_t hpBarColor = -1;                 // flips between black and white every frame
+  int32_t skyPhase = 0;
+  int32_t frameNumber = 0;  // the first frame is number 1
+  Giant giant;
+  ImageRef backgroundImage = acquireImage("src/bg.png");
 };
-BattleSnapshot takeBattleSnapshot(const Battle& battle);
-void restoreBattleSnapshot(const BattleSnapshot& snapshot, Battle& battle);
+
+// The battle of this run. Program-wide because every update operation of the
+// records reads or changes it; empty until the first reset, since its
+// pictures are loaded by the running kit. Made after the asset registries,
+// so it goes before them at exit.
+extern std::optional<Battle> battle;
+
+// A fresh battle: full hit points, no kill, no key down, no enemy or effect,
+// the fade not begun, the bar white next, a new giant.
+void resetBattleState();

@@ -44,8 +44,8 @@ class BattleTest : public ::testing::Test {
   static constexpr uint32_t kSeed = 7;
 
   BattleTest() { resetBattleState(); }
-  // The records go while the kit still runs.
-  ~BattleTest() override { resetBattleState(); }
+  // The battle's records and pictures go while the kit still runs.
+  ~BattleTest() override { battle.reset(); }
 
   static void clearScreen(int colour) {
     DrawRectangle(0, 0, kScreenWidth, kScreenHeight, colour, 1);

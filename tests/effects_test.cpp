@@ -70,11 +70,11 @@ TEST_F(EffectsTest, EachBlastStrikesTheMiddleOfItsPictureOnceOnItsOwnUpdate) {
   for (const Row& row : rows) {
     resetBattleState();
     const int32_t bx = row.bx;
-    enemyList = {makeEnemy(Walk, bx + 95, 208),   makeEnemy(Walk, bx + 96, 208),
+    battle->enemyList = {makeEnemy(Walk, bx + 95, 208),   makeEnemy(Walk, bx + 96, 208),
                  makeEnemy(Shoot, bx + 159, 208), makeEnemy(Walk, bx + 160, 208),
                  makeEnemy(Flyer, bx + 100, 100), makeEnemy(Flung, bx + 100, 208)};
     std::vector<Fields> expected;
-    for (const Enemy& enemy : enemyList) expected.push_back(fieldsOf(enemy));
+    for (const Enemy& enemy : battle->enemyList) expected.push_back(fieldsOf(enemy));
     Effect blast(row.delay, Blast);
     for (int32_t update = 1; update <= row.delay + 24; ++update) {
       EXPECT_EQ(blast.update(), update == row.delay + 24) << row.delay << ", update " << update;
@@ -86,11 +86,11 @@ TEST_F(EffectsTest, EachBlastStrikesTheMiddleOfItsPictureOnceOnItsOwnUpdate) {
         }
       }
       for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(fieldsOf(enemyList[i]), expected[i]) << row.delay << ", update " << update;
+        ASSERT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << row.delay << ", update " << update;
       }
-      EXPECT_EQ(killCount, update < row.delay ? 0u : 2u);
+      EXPECT_EQ(battle->killCount, update < row.delay ? 0u : 2u);
       if (update == row.delay) {  // would be struck again if the blast struck twice
-        enemyList[1].state = Walk;
+        battle->enemyList[1].state = Walk;
         expected[1][0] = Walk;
       }
     }
@@ -105,7 +105,7 @@ TEST_F(EffectsTest, ShockWaveStrikesOnlyStrictlyInsideItsRing) {
   // Radii 0, 18, 36, ..., 108 on updates 1 to 7.
   const Case cases[] = {{0, 0, 2},  {18, 0, 3}, {0, 54, 5},  {-54, 0, 5}, {30, 40, 4},
                         {0, 89, 6}, {0, 90, 7}, {107, 0, 7}, {108, 0, 0}};
-  for (const Case& c : cases) enemyList.push_back(makeEnemy(Flyer, 234 + c.dx, 54 + c.dy));
+  for (const Case& c : cases) battle->enemyList.push_back(makeEnemy(Flyer, 234 + c.dx, 54 + c.dy));
   Effect wave(0, ShockWave);
   for (int update = 1; update <= 7; ++update) {
     EXPECT_EQ(wave.update(), update == 7);
@@ -113,10 +113,10 @@ TEST_F(EffectsTest, ShockWaveStrikesOnlyStrictlyInsideItsRing) {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const bool fallen = cases[i].struckOn && update >= cases[i].struckOn;
       struck += fallen;
-      EXPECT_EQ(enemyList[i].state, fallen ? FlyerFall : Flyer)
+      EXPECT_EQ(battle->enemyList[i].state, fallen ? FlyerFall : Flyer)
           << cases[i].dx << ", " << cases[i].dy << ", update " << update;
     }
-    EXPECT_EQ(killCount, struck);
+    EXPECT_EQ(battle->killCount, struck);
   }
 }
 
@@ -126,30 +126,30 @@ TEST_F(EffectsTest, ShockWaveMissesTheFarCornersOfThePlane) {
                                 {INT32_MIN, INT32_MAX},
                                 {INT32_MAX, INT32_MIN},
                                 {INT32_MAX, INT32_MAX}};
-  for (const auto& corner : corners) enemyList.push_back(makeEnemy(Flyer, corner[0], corner[1]));
+  for (const auto& corner : corners) battle->enemyList.push_back(makeEnemy(Flyer, corner[0], corner[1]));
   Effect wave(0, ShockWave);
   for (int update = 1; update <= 7; ++update) wave.update();
-  for (const Enemy& enemy : enemyList) EXPECT_EQ(enemy.state, Flyer) << enemy.x << ", " << enemy.y;
-  EXPECT_EQ(killCount, 0u);
+  for (const Enemy& enemy : battle->enemyList) EXPECT_EQ(enemy.state, Flyer) << enemy.x << ", " << enemy.y;
+  EXPECT_EQ(battle->killCount, 0u);
 }
 
 TEST_F(EffectsTest, ShockWaveReactionsByState) {
   const int32_t untouched[] = {Walk, Flung, Shoot, FlyerFall, Summoner, BruteSlash, BruteKnockback};
-  for (int32_t state : untouched) enemyList.push_back(makeEnemy(state, 250, 60, 1, 1, 5));
-  enemyList.push_back(makeEnemy(Arrow, 250, 60, -3, 2, 5));
-  enemyList.push_back(makeEnemy(Flyer, 250, 60, -1, 0, 5));
-  enemyList.push_back(makeEnemy(BruteRun, 250, 60, -3, 0, 5));
-  enemyList.push_back(makeEnemy(BruteHop, 250, 60, -2, -8, 5));
-  enemyList.push_back(makeEnemy(BruteLeap, 250, 60, -8, -5, 5));
-  enemyList[9].hp = 0;
-  enemyList[11].hp = 1;
+  for (int32_t state : untouched) battle->enemyList.push_back(makeEnemy(state, 250, 60, 1, 1, 5));
+  battle->enemyList.push_back(makeEnemy(Arrow, 250, 60, -3, 2, 5));
+  battle->enemyList.push_back(makeEnemy(Flyer, 250, 60, -1, 0, 5));
+  battle->enemyList.push_back(makeEnemy(BruteRun, 250, 60, -3, 0, 5));
+  battle->enemyList.push_back(makeEnemy(BruteHop, 250, 60, -2, -8, 5));
+  battle->enemyList.push_back(makeEnemy(BruteLeap, 250, 60, -8, -5, 5));
+  battle->enemyList[9].hp = 0;
+  battle->enemyList[11].hp = 1;
   Effect wave(0, ShockWave);
   wave.counter = 3;
   EXPECT_FALSE(wave.update());
   EXPECT_EQ(wave.counter, 4);
 
   for (size_t i = 0; i < std::size(untouched); ++i) {
-    EXPECT_EQ(fieldsOf(enemyList[i]), (Fields{untouched[i], 5, 5, 250, 60, 1, 1}));
+    EXPECT_EQ(fieldsOf(battle->enemyList[i]), (Fields{untouched[i], 5, 5, 250, 60, 1, 1}));
   }
   const int flyerOn = draws.upTo(2), flyerUp = draws.upTo(4);
   const int runOn = draws.upTo(6), runUp = draws.upTo(4);
@@ -162,9 +162,9 @@ TEST_F(EffectsTest, ShockWaveReactionsByState) {
       {BruteKnockback, 0, 4, 250, 60, 3 + hopOn, -hopUp},
       {BruteKnockback, 0, 0, 250, 60, 3 + leapOn, -leapUp}};
   for (size_t i = 0; i < struck.size(); ++i) {
-    EXPECT_EQ(fieldsOf(enemyList[std::size(untouched) + i]), struck[i]);
+    EXPECT_EQ(fieldsOf(battle->enemyList[std::size(untouched) + i]), struck[i]);
   }
-  EXPECT_EQ(killCount, 2u);  // the flyer and the brute taken below 0
+  EXPECT_EQ(battle->killCount, 2u);  // the flyer and the brute taken below 0
 }
 
 TEST_F(EffectsTest, ShockWaveDrawsThreeBlackRingsAroundTheClap) {
@@ -210,14 +210,14 @@ TEST_F(EffectsTest, DeflectedArrowStrikesWithinItsBox) {
                {-17, 0, false}, {16, 0, false}, {0, -9, false}, {0, 8, false}};
   for (const auto& c : cases) {
     resetBattleState();
-    enemyList.push_back(makeEnemy(Walk, 300 + c.dx, 100 + c.dy));
+    battle->enemyList.push_back(makeEnemy(Walk, 300 + c.dx, 100 + c.dy));
     Effect arrow(0, DeflectedArrow);
     arrow.x = 300;
     arrow.y = 100;
     arrow.vy = -1;
     EXPECT_FALSE(arrow.update());
-    EXPECT_EQ(enemyList[0].state, c.struck ? Flung : Walk) << c.dx << ", " << c.dy;
-    EXPECT_EQ(killCount, c.struck ? 1u : 0u);
+    EXPECT_EQ(battle->enemyList[0].state, c.struck ? Flung : Walk) << c.dx << ", " << c.dy;
+    EXPECT_EQ(battle->killCount, c.struck ? 1u : 0u);
   }
 }
 
@@ -225,15 +225,15 @@ TEST_F(EffectsTest, DeflectedArrowStrikesTheFirstTargetInListOrderEachUpdate) {
   // Everything on one spot; the arrow stays there for six updates.
   const int32_t passedOver[] = {Flung,     Arrow,      FlyerFall,      BruteRun,
                                 BruteLeap, BruteSlash, BruteKnockback, 12};
-  for (int32_t state : passedOver) enemyList.push_back(makeEnemy(state, 300, 100, 1, 1, 5));
+  for (int32_t state : passedOver) battle->enemyList.push_back(makeEnemy(state, 300, 100, 1, 1, 5));
   const int32_t targets[] = {Walk, Shoot, Summoner, Flyer};
-  for (int32_t state : targets) enemyList.push_back(makeEnemy(state, 300, 100, 1, 1, 5));
+  for (int32_t state : targets) battle->enemyList.push_back(makeEnemy(state, 300, 100, 1, 1, 5));
   Effect arrow(0, DeflectedArrow);
   arrow.x = 300;
   arrow.y = 100;
   arrow.vy = -1;
   std::vector<Fields> expected;
-  for (const Enemy& enemy : enemyList) expected.push_back(fieldsOf(enemy));
+  for (const Enemy& enemy : battle->enemyList) expected.push_back(fieldsOf(enemy));
   for (int update = 1; update <= 6; ++update) {
     EXPECT_FALSE(arrow.update());
     ASSERT_EQ(arrow.x, 300);
@@ -249,9 +249,9 @@ TEST_F(EffectsTest, DeflectedArrowStrikesTheFirstTargetInListOrderEachUpdate) {
       }
     }
     for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(fieldsOf(enemyList[i]), expected[i]) << "update " << update << ", record " << i;
+      EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << "update " << update << ", record " << i;
     }
-    EXPECT_EQ(killCount, static_cast<uint32_t>(std::min(update, 4)));
+    EXPECT_EQ(battle->killCount, static_cast<uint32_t>(std::min(update, 4)));
   }
 }
 

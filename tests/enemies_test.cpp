@@ -115,7 +115,7 @@ SimRun runWithArrowSound(const std::string& scenario, int frames) {
                              dir + "/src/sen_ka_ya01.mp3");
   std::ofstream(dir + "/scenario.json") << scenario;
   SimRun run;
-  run.exitCode = runCommand(std::string(TORVAK_SIM_PATH) + " --data " + dir + " --scenario " + dir +
+  run.exitCode = runCommand(quoted(TORVAK_SIM_PATH) + " --data " + dir + " --scenario " + dir +
                             "/scenario.json --frames " + std::to_string(frames) + " --log " + dir +
                             "/log.jsonl 2>" + dir + "/errors.txt");
   std::ifstream log(dir + "/log.jsonl");

@@ -65,18 +65,18 @@ TEST(EnemyRecordRun, AQueuedRecordActsFirstInTheNextFrameAfterScheduledArrivals)
 
 TEST_F(EnemyRecordTest, TheEnemyPassKeepsSurvivorsInOrderAndMergesTheQueueAtTheEnd) {
   // Arrows far from the giant with their timer at 300 end in this pass.
-  enemyList = {makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 1, 0),
+  battle->enemyList = {makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 1, 0),
                makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 2, 0),
                makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 3, 0)};
   updateEnemies();
-  ASSERT_EQ(enemyList.size(), 3u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(enemyList[i].x, i + 1);
+  ASSERT_EQ(battle->enemyList.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(battle->enemyList[i].x, i + 1);
 
-  spawnQueue = {makeEnemy(12, 4, 0), makeEnemy(12, 5, 0)};
+  battle->spawnQueue = {makeEnemy(12, 4, 0), makeEnemy(12, 5, 0)};
   mergeSpawnQueue();
-  EXPECT_TRUE(spawnQueue.empty());
-  ASSERT_EQ(enemyList.size(), 5u);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(enemyList[i].x, i + 1);
+  EXPECT_TRUE(battle->spawnQueue.empty());
+  ASSERT_EQ(battle->enemyList.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(battle->enemyList[i].x, i + 1);
 }
 
 TEST_F(EnemyRecordTest, CopiesShareTheTenImagesWhichGoWithTheLastRecord) {
@@ -115,11 +115,11 @@ TEST_F(EnemyRecordTest, CopiesShareTheTenImagesWhichGoWithTheLastRecord) {
     first = loadedFrames(original);
     // 6 + 6 + 1 + 4 + 6 + 6 + 1 + 1 + 1 frames.
     ASSERT_EQ(first.size(), 32u);
-    enemyList.push_back(copy);
+    battle->enemyList.push_back(copy);
   }
   // The list's copy outlives the records it was made from.
   for (int32_t handle : first) EXPECT_EQ(GetImageSize(handle, nullptr, nullptr), 0);
-  enemyList.clear();
+  battle->enemyList.clear();
   for (int32_t handle : first) EXPECT_EQ(GetImageSize(handle, nullptr, nullptr), -1);
 
   const Enemy next(640, 208, Walk);

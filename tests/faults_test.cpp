@@ -62,15 +62,15 @@ TEST_P(ClosingTheWindow, FinishesTheFrameAndPresentsNoOther) {
   const auto close = [&] {
     kit::CloseWindow();
     closed = true;
-    fadeAtClose = fadeCounter;
+    fadeAtClose = battle->fadeCounter;
   };
 
   RunHooks hooks;
   hooks.spawnScheduleOn = false;
   hooks.beforeMusic = [&](Giant&, int32_t&, int32_t&) {
     resetBattleState();
-    giantHp = c.giantHp;
-    fadeCounter = c.fadeCounter;
+    battle->giantHp = c.giantHp;
+    battle->fadeCounter = c.fadeCounter;
   };
   hooks.framePresented = [&](int32_t, int32_t, const Giant&) {
     presentedAfterClose += closed;

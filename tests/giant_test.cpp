@@ -75,21 +75,21 @@ TEST_F(GiantTest, AHeldKeyRepeatsItsAttackEvery24Updates) {
     resetBattleState();
     Giant giant;
     giant.*c.images = strip;
-    keyState[c.key] = 1;
+    battle->keyState[c.key] = 1;
     int32_t shown = giant.currentImage;  // the waiting giant
     std::vector<int> events;
     for (int n = 0; n < 72; ++n) {
-      enemyList.assign(1, makeEnemy(Arrow, 300, 100));  // a target in both close zones
-      effectList.clear();
+      battle->enemyList.assign(1, makeEnemy(Arrow, 300, 100));  // a target in both close zones
+      battle->effectList.clear();
       giant.update();
       const int32_t timer = n % 24 == 23 ? 0 : n % 24 + 1;
       EXPECT_EQ(giant.*c.timer, timer) << "key " << c.key << ", update " << n;
       EXPECT_EQ(giant.pTimer + giant.needleTimer + giant.beamTimer + giant.clapTimer, timer);
       if (c.frames[n % 24] >= 0) shown = imageFrame(strip, c.frames[n % 24]);
       EXPECT_EQ(giant.currentImage, shown) << "key " << c.key << ", update " << n;
-      if (!effectList.empty()) {
+      if (!battle->effectList.empty()) {
         events.push_back(n);
-        EXPECT_EQ(effectList.size(), c.effectsPerEvent);
+        EXPECT_EQ(battle->effectList.size(), c.effectsPerEvent);
       }
     }
     EXPECT_EQ(events, c.events) << "key " << c.key;
@@ -108,7 +108,7 @@ std::vector<nlohmann::json> runWithSounds(const std::vector<std::string>& sounds
   }
   std::ofstream(dir + "/keys.txt") << keys;
   std::ofstream(dir + "/scenario.json") << R"({"spawnSchedule": false})";
-  const std::string command = std::string(TORVAK_SIM_PATH) + " --data " + dir + " --keys " + dir +
+  const std::string command = quoted(TORVAK_SIM_PATH) + " --data " + dir + " --keys " + dir +
                               "/keys.txt --scenario " + dir + "/scenario.json --frames " +
                               std::to_string(frames) + " --log " + dir + "/log.jsonl";
   EXPECT_EQ(runCommand(command), 0);
@@ -139,6 +139,7 @@ TEST(GiantRun, AttackSoundsStartOnTheirFrames) {
 TEST_F(GiantTest, ShakesForOneUpdateAfterEachChangeOfHitPoints) {
   // The waiting giant is one white column at x = 10 of its picture.
   saveImage("player_wait.png", [] { DrawRectangle(10, 0, 11, 240, MakeColor(255, 255, 255), 1); });
+  resetBattleState();  // the battle's own giant let go of the picture from before the save
   Giant giant;
   struct Step {
     int32_t hp;
@@ -148,7 +149,7 @@ TEST_F(GiantTest, ShakesForOneUpdateAfterEachChangeOfHitPoints) {
   const Step steps[] = {{500, 100}, {500, 100}, {499, 96}, {499, 100},
                         {490, 96},  {480, 96},  {485, 96}, {485, 100}};
   for (const Step& step : steps) {
-    giantHp = step.hp;
+    battle->giantHp = step.hp;
     clearScreen(0);
     giant.update();
     EXPECT_EQ(backBufferPixel(step.x + 10, 100), kWhite) << "hp " << step.hp;
@@ -167,12 +168,12 @@ TEST_F(GiantTest, TheSoulLeavesOnceWhenHitPointsFirstReachZeroOrBelow) {
     resetBattleState();
     Giant giant;
     for (size_t i = 0; i < c.hp.size(); ++i) {
-      giantHp = c.hp[i];
+      battle->giantHp = c.hp[i];
       giant.update();
       const bool released = c.soulAt >= 0 && static_cast<int>(i) >= c.soulAt;
-      ASSERT_EQ(effectList.size(), released ? 1u : 0u) << "update " << i;
+      ASSERT_EQ(battle->effectList.size(), released ? 1u : 0u) << "update " << i;
       if (released) {
-        EXPECT_EQ(fieldsOf(effectList[0]), (Fields{Soul, 0, 0, 0, 50, 0, 0}));
+        EXPECT_EQ(fieldsOf(battle->effectList[0]), (Fields{Soul, 0, 0, 0, 50, 0, 0}));
       }
     }
   }
@@ -180,21 +181,21 @@ TEST_F(GiantTest, TheSoulLeavesOnceWhenHitPointsFirstReachZeroOrBelow) {
 
 TEST_F(GiantTest, DeathStopsTheRunningAttackWhereItIs) {
   Giant giant;
-  keyState[kKeyX] = 1;
+  battle->keyState[kKeyX] = 1;
   for (int n = 0; n < 15; ++n) giant.update();
   ASSERT_EQ(giant.needleTimer, 15);
   const int32_t shown = giant.currentImage;
 
-  giantHp = 0;
-  keyState[kKeyZ] = 1;
-  enemyList.push_back(makeEnemy(Arrow, 300, 100));  // where the thrust would strike
+  battle->giantHp = 0;
+  battle->keyState[kKeyZ] = 1;
+  battle->enemyList.push_back(makeEnemy(Arrow, 300, 100));  // where the thrust would strike
   for (int n = 0; n < 30; ++n) giant.update();
   EXPECT_EQ(giant.needleTimer, 15);
   EXPECT_EQ(giant.pTimer, 0);
   EXPECT_EQ(giant.currentImage, shown);
-  EXPECT_EQ(enemyList[0].timer, 0);
-  ASSERT_EQ(effectList.size(), 1u);
-  EXPECT_EQ(effectList[0].kind, Soul);
+  EXPECT_EQ(battle->enemyList[0].timer, 0);
+  ASSERT_EQ(battle->effectList.size(), 1u);
+  EXPECT_EQ(battle->effectList[0].kind, Soul);
 }
 
 }  // namespace

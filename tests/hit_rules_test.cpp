@@ -20,15 +20,15 @@ struct ZoneCase {
 // A flyer standing still at each place: struck ones start to fall.
 void expectZone(HitRule rule, const std::vector<ZoneCase>& cases) {
   resetBattleState();
-  for (const ZoneCase& c : cases) enemyList.push_back(makeEnemy(Flyer, c.x, c.y));
+  for (const ZoneCase& c : cases) battle->enemyList.push_back(makeEnemy(Flyer, c.x, c.y));
   rule();
   uint32_t struck = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_EQ(enemyList[i].state, cases[i].struck ? FlyerFall : Flyer)
+    EXPECT_EQ(battle->enemyList[i].state, cases[i].struck ? FlyerFall : Flyer)
         << "flyer at " << cases[i].x << ", " << cases[i].y;
     struck += cases[i].struck;
   }
-  EXPECT_EQ(killCount, struck);
+  EXPECT_EQ(battle->killCount, struck);
 }
 
 TEST_F(HitRulesTest, ZonesIncludeTheirEdgesAndNothingBeyond) {
@@ -55,24 +55,24 @@ TEST_F(HitRulesTest, WalkersShootersSummonersAndSlashingOrReelingBrutesAreNeverS
   const int32_t states[] = {Walk, Shoot, Summoner, BruteSlash, BruteKnockback, 12, -1};
   for (HitRule rule : {applyPHit, applyNeedleHit}) {
     resetBattleState();
-    for (int32_t state : states) enemyList.push_back(makeEnemy(state, 300, 100, 1, -2, 5));
+    for (int32_t state : states) battle->enemyList.push_back(makeEnemy(state, 300, 100, 1, -2, 5));
     rule();
-    for (size_t i = 0; i < enemyList.size(); ++i) {
-      EXPECT_EQ(fieldsOf(enemyList[i]), (Fields{states[i], 5, 5, 300, 100, 1, -2}));
+    for (size_t i = 0; i < battle->enemyList.size(); ++i) {
+      EXPECT_EQ(fieldsOf(battle->enemyList[i]), (Fields{states[i], 5, 5, 300, 100, 1, -2}));
     }
-    EXPECT_EQ(killCount, 0u);
-    EXPECT_TRUE(effectList.empty());
+    EXPECT_EQ(battle->killCount, 0u);
+    EXPECT_TRUE(battle->effectList.empty());
   }
   EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "nothing was drawn";
 }
 
 TEST_F(HitRulesTest, PBlowReactionsInListOrder) {
-  enemyList = {makeEnemy(Flung, 200, 100, 1, -3, 40),   makeEnemy(Arrow, 250, 60, -5, 2, 10),
+  battle->enemyList = {makeEnemy(Flung, 200, 100, 1, -3, 40),   makeEnemy(Arrow, 250, 60, -5, 2, 10),
                makeEnemy(Flyer, 300, 80, -2, 0, 9),     makeEnemy(FlyerFall, 320, 120, 1, 3, 7),
                makeEnemy(Arrow, 190, 140, 7, -1, 3),    makeEnemy(BruteRun, 350, 100, -3, 0, 4),
                makeEnemy(BruteHop, 360, 90, -2, -8, 4), makeEnemy(BruteLeap, 400, 130, -8, -5, 4)};
-  enemyList[6].hp = 0;
-  enemyList[7].hp = 1;
+  battle->enemyList[6].hp = 0;
+  battle->enemyList[7].hp = 1;
   applyPHit();
 
   // The draws in the order the reactions make them.
@@ -89,24 +89,24 @@ TEST_F(HitRulesTest, PBlowReactionsInListOrder) {
       {BruteKnockback, 0, 4, 414, 100, 3, -4 - run},
       {BruteKnockback, 0, -1, 424, 90, 3, -4 - hop},
       {BruteKnockback, 0, 0, 464, 130, 3, -4 - leap}};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(enemyList[i]), expected[i]) << i;
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
   EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
 
   // The flyer and the brute taken below 0 hit points count.
-  EXPECT_EQ(killCount, 2u);
-  ASSERT_EQ(effectList.size(), 2u);
-  EXPECT_EQ(fieldsOf(effectList[0]), (Fields{DeflectedArrow, 0, 0, 318, 60, 5, 0}));
-  EXPECT_EQ(fieldsOf(effectList[1]), (Fields{DeflectedArrow, 0, 0, 258, 140, -7, 0}));
+  EXPECT_EQ(battle->killCount, 2u);
+  ASSERT_EQ(battle->effectList.size(), 2u);
+  EXPECT_EQ(fieldsOf(battle->effectList[0]), (Fields{DeflectedArrow, 0, 0, 318, 60, 5, 0}));
+  EXPECT_EQ(fieldsOf(battle->effectList[1]), (Fields{DeflectedArrow, 0, 0, 258, 140, -7, 0}));
 }
 
 TEST_F(HitRulesTest, NeedleReactionsInListOrder) {
-  enemyList = {makeEnemy(Flung, 300, 100, 1, -3, 40),   makeEnemy(Arrow, 260, 50, -7, 0, 1),
+  battle->enemyList = {makeEnemy(Flung, 300, 100, 1, -3, 40),   makeEnemy(Arrow, 260, 50, -7, 0, 1),
                makeEnemy(Arrow, 270, 60, -8, 1, 2),     makeEnemy(Flyer, 400, 170, 2, 0, 9),
                makeEnemy(Arrow, 280, 70, -10, 2, 3),    makeEnemy(FlyerFall, 490, 35, -1, 2, 3),
                makeEnemy(Arrow, 290, 80, 3, -4, 4),     makeEnemy(BruteRun, 480, 160, -3, 0, 4),
                makeEnemy(BruteHop, 250, 40, -2, -8, 4), makeEnemy(BruteLeap, 491, 171, -8, -5, 4)};
-  enemyList[7].hp = 0;
-  enemyList[9].hp = 2;
+  battle->enemyList[7].hp = 0;
+  battle->enemyList[9].hp = 2;
   applyNeedleHit();
 
   const int flungUp = draws.upTo(3), flungOn = draws.upTo(6);
@@ -126,9 +126,9 @@ TEST_F(HitRulesTest, NeedleReactionsInListOrder) {
       {BruteKnockback, 0, -1, 480, 160, 3 + runOn, -4 - runUp},
       {BruteKnockback, 0, 4, 250, 40, 3 + hopOn, -4 - hopUp},
       {BruteKnockback, 0, 1, 491, 171, 3 + leapOn, -4 - leapUp}};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(enemyList[i]), expected[i]) << i;
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
   EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
-  EXPECT_EQ(killCount, 2u);
+  EXPECT_EQ(battle->killCount, 2u);
 
   // Three fifths of the arrow's speed back, truncated toward zero: -7 and -8
   // give 4, -10 gives 6, 3 gives -1.
@@ -136,26 +136,26 @@ TEST_F(HitRulesTest, NeedleReactionsInListOrder) {
                                          {DeflectedArrow, 0, 0, 338, 60, 4, 0},
                                          {DeflectedArrow, 0, 0, 348, 70, 6, 0},
                                          {DeflectedArrow, 0, 0, 358, 80, -1, 0}};
-  ASSERT_EQ(effectList.size(), deflected.size());
-  for (size_t i = 0; i < deflected.size(); ++i) EXPECT_EQ(fieldsOf(effectList[i]), deflected[i]);
+  ASSERT_EQ(battle->effectList.size(), deflected.size());
+  for (size_t i = 0; i < deflected.size(); ++i) EXPECT_EQ(fieldsOf(battle->effectList[i]), deflected[i]);
 }
 
 TEST_F(HitRulesTest, ABruteWithFiveHitPointsFallsAtTheSixthStrike) {
-  enemyList.push_back(makeEnemy(BruteRun, 300, 100));
+  battle->enemyList.push_back(makeEnemy(BruteRun, 300, 100));
   const int32_t attackable[] = {BruteRun, BruteHop, BruteLeap};
   for (int strike = 1; strike <= 6; ++strike) {
-    enemyList[0].state = attackable[strike % 3];
-    enemyList[0].x = 300;
+    battle->enemyList[0].state = attackable[strike % 3];
+    battle->enemyList[0].x = 300;
     (strike % 2 ? applyPHit : applyNeedleHit)();
-    EXPECT_EQ(enemyList[0].hp, 5 - strike);
-    EXPECT_EQ(enemyList[0].state, BruteKnockback);
-    EXPECT_EQ(killCount, strike < 6 ? 0u : 1u) << "strike " << strike;
+    EXPECT_EQ(battle->enemyList[0].hp, 5 - strike);
+    EXPECT_EQ(battle->enemyList[0].state, BruteKnockback);
+    EXPECT_EQ(battle->killCount, strike < 6 ? 0u : 1u) << "strike " << strike;
   }
   // Reeling, it is not struck again, so it counts once.
   applyPHit();
   applyNeedleHit();
-  EXPECT_EQ(enemyList[0].hp, -1);
-  EXPECT_EQ(killCount, 1u);
+  EXPECT_EQ(battle->enemyList[0].hp, -1);
+  EXPECT_EQ(battle->killCount, 1u);
 }
 
 TEST(HitRulesRun, AnArrowStruckAtTheGiantsBodyStillHurtsIt) {

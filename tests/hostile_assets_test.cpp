@@ -221,8 +221,8 @@ GameRun runIn(const fs::path& dir) {
   writeFile(scenario, kScenario);
   writeFile(keys, kKeys);
   const std::string log = (dir / "log.jsonl").string(), errors = (dir / "errors.txt").string();
-  const std::string command = std::string(TORVAK_SIM_PATH) + " --data " + dir.string() +
-                              " --scenario " + scenario + " --keys " + keys + " --frames " +
+  const std::string command = quoted(TORVAK_SIM_PATH) + " --data " + dir.string() + " --scenario " +
+                              scenario + " --keys " + keys + " --frames " +
                               std::to_string(kFrameLimit) + " --log " + log + " 2>" + errors;
   GameRun run;
   run.exitCode = runCommand(command);

@@ -46,9 +46,9 @@ const Rgb kBlack{0, 0, 0};
 class Hud : public ::testing::Test {
  protected:
   void TearDown() override {
-    giantHp = savedHp;
-    killCount = savedKills;
-    hpBarColor = savedBarColour;
+    battle->giantHp = savedHp;
+    battle->killCount = savedKills;
+    battle->hpBarColor = savedBarColour;
   }
 
   // The ink of a line drawn alone in white at the counter's place.
@@ -58,9 +58,9 @@ class Hud : public ::testing::Test {
     return cornerPixelsOf(kWhite);
   }
 
-  const int32_t savedHp = giantHp;
-  const uint32_t savedKills = killCount;
-  const int32_t savedBarColour = hpBarColor;
+  const int32_t savedHp = battle->giantHp;
+  const uint32_t savedKills = battle->killCount;
+  const int32_t savedBarColour = battle->hpBarColor;
   HeadlessKit kit;
 };
 
@@ -100,11 +100,11 @@ TEST_F(Hud, BarIsAsWideAsTheHitPointsAndTenPixelsHigh) {
     int width;
   };
   const Case cases[] = {{640, 640}, {639, 639}, {1, 1}, {0, 0}, {-1, 0}, {-640, 0}};
-  killCount = 0;
+  battle->killCount = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hp);
-    giantHp = c.hp;
-    hpBarColor = -1;
+    battle->giantHp = c.hp;
+    battle->hpBarColor = -1;
     fillScreen(kBlue);
     drawHud();
     // The counter covers x 479..602 of the top rows; look around it.
@@ -120,13 +120,13 @@ TEST_F(Hud, BarIsAsWideAsTheHitPointsAndTenPixelsHigh) {
 }
 
 TEST_F(Hud, BarFlickersStartingBlack) {
-  giantHp = 640;
-  hpBarColor = -1;  // as the program starts
+  battle->giantHp = 640;
+  battle->hpBarColor = -1;  // as the program starts
   const std::pair<int32_t, Rgb> frames[] = {{0, kBlack}, {-1, kWhite}, {0, kBlack}, {-1, kWhite}};
   for (const auto& [barColour, pixel] : frames) {
     fillScreen(kBlue);
     drawHud();
-    EXPECT_EQ(hpBarColor, barColour);
+    EXPECT_EQ(battle->hpBarColor, barColour);
     EXPECT_EQ(backBufferPixel(0, 0), pixel);
     EXPECT_EQ(backBufferPixel(200, 9), pixel);
   }
@@ -140,8 +140,8 @@ TEST_F(Hud, BarIsBlackInTheRunsFirstFrameAndWhiteInItsSecond) {
     barPixels.push_back(backBufferPixel(100, 5));
     if (frameNumber == 2) kit::CloseWindow();
   };
-  giantHp = 640;
-  hpBarColor = -1;
+  battle->giantHp = 640;
+  battle->hpBarColor = -1;
   // The run starts and ends its own kit.
   kit::UseHeadless(true);
   EndKit();
@@ -164,12 +164,12 @@ TEST_F(Hud, CounterShowsTheKillsWithAtLeastSixDigits) {
       {1234567, "Killed : 1234567"},
       {4294967295u, "Killed : 4294967295"},
   };
-  giantHp = 0;
+  battle->giantHp = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const Pixels expected = inkOf(c.line);
     ASSERT_FALSE(expected.empty());
-    killCount = c.kills;
+    battle->killCount = c.kills;
     fillScreen(kBlue);
     drawHud();
     EXPECT_EQ(cornerPixelsOf(kWhite), expected);
@@ -177,17 +177,17 @@ TEST_F(Hud, CounterShowsTheKillsWithAtLeastSixDigits) {
 }
 
 TEST_F(Hud, SevenDigitsGrowTheCounterToTheRight) {
-  giantHp = 0;
+  battle->giantHp = 0;
   const auto rightmost = [](const Pixels& ink) {
     int right = -1;
     for (auto [x, y] : ink) right = std::max(right, x);
     return right;
   };
-  killCount = 999999;
+  battle->killCount = 999999;
   fillScreen(kBlue);
   drawHud();
   const int sixDigits = rightmost(cornerPixelsOf(kWhite));
-  killCount = 1000000;
+  battle->killCount = 1000000;
   fillScreen(kBlue);
   drawHud();
   const int sevenDigits = rightmost(cornerPixelsOf(kWhite));
@@ -196,8 +196,8 @@ TEST_F(Hud, SevenDigitsGrowTheCounterToTheRight) {
 }
 
 TEST_F(Hud, CounterIsWhiteWithABlackEdgeFromItsFourDiagonalCopies) {
-  giantHp = 0;
-  killCount = 2024;
+  battle->giantHp = 0;
+  battle->killCount = 2024;
   const Pixels white = inkOf("Killed : 002024");
   Pixels edge;
   for (auto [x, y] : white) {

@@ -13,9 +13,9 @@
 #include "game/entry.h"
 #include "game/input_error.h"
 #include "game/key_script.h"
-#include "game/replay_file.h"
-#include "game/replay_recorder.h"
 #include "platform/kit_control.h"
+#include "replay/replay_file.h"
+#include "replay/replay_recorder.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -41,7 +41,7 @@ Output run(const std::string& command, const std::string& dir) {
   return out;
 }
 
-std::string sim() { return std::string(TORVAK_SIM_PATH) + " --data " + TORVAK_DATA_DIR; }
+std::string sim() { return quoted(TORVAK_SIM_PATH) + " --data " + quoted(TORVAK_DATA_DIR); }
 
 // Plays a headless game in this process, recorded into path: the key script
 // held, the window closed after closeAfter frames, or after epitaph frame
@@ -188,9 +188,9 @@ TEST_F(ReplayFiles, GameAndRunnerRefuseBadFilesBeforeStarting) {
       file("garbage.replay", "torvak-replay 1\nseed 5\nfire!\n"),
       file("cut.replay", "torvak-replay 1\nseed 5\n1-5 Z"),
   };
-  const std::string game = std::string("cd ") + TORVAK_DATA_DIR +
+  const std::string game = "cd " + quoted(TORVAK_DATA_DIR) +
                            " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
-                           TORVAK_GAME_PATH;
+                           quoted(TORVAK_GAME_PATH);
   for (const std::string& path : paths) {
     for (const std::string& command : {game + " --replay " + path, sim() + " --replay " + path}) {
       const Output result = run(command, dir);
@@ -202,9 +202,9 @@ TEST_F(ReplayFiles, GameAndRunnerRefuseBadFilesBeforeStarting) {
 }
 
 TEST_F(ReplayFiles, RecordingToAPathThatCannotBeWrittenStopsBeforeTheWindow) {
-  const std::string game = std::string("cd ") + TORVAK_DATA_DIR +
+  const std::string game = "cd " + quoted(TORVAK_DATA_DIR) +
                            " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
-                           TORVAK_GAME_PATH;
+                           quoted(TORVAK_GAME_PATH);
   for (const std::string& path :
        {dir + "/no/such/folder/r.replay", dir, std::string("/dev/full")}) {
     const Output out = run(game + " --record " + path, dir);

@@ -105,7 +105,7 @@ TEST(Scenario, MalformedInputNamesTheFileAndPosition) {
 
 TEST(SimRunner, BadOptionsAndInputsExitWithTwoBeforeRunning) {
   const std::string dir = makeTempDir();
-  const std::string sim = TORVAK_SIM_PATH;
+  const std::string sim = quoted(TORVAK_SIM_PATH);
   const std::vector<std::string> commands = {
       sim + " --frames -3",
       sim + " --seed x",
@@ -140,7 +140,7 @@ TEST(SimRunner, OutOfRangeNumbersGiveTheOptionsRange) {
       {" --seed 4294967296", "torvak-sim: --seed: Value 4294967296 not in range 0 to 4294967295\n"},
   };
   for (const auto& [options, message] : cases) {
-    EXPECT_EQ(runCommand(std::string(TORVAK_SIM_PATH) + options + " 2>" + dir + "/errors.txt"), 2);
+    EXPECT_EQ(runCommand(quoted(TORVAK_SIM_PATH) + options + " 2>" + dir + "/errors.txt"), 2);
     std::ifstream errors(dir + "/errors.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}), message);
   }

@@ -1,13 +1,12 @@
 #include "tests/test_support.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "platform/rgb565.h"
 
 HeadlessKit::HeadlessKit(const std::string& dir, unsigned seed)
     : previousDir_(std::filesystem::current_path().string()) {
@@ -26,18 +25,31 @@ HeadlessKit::~HeadlessKit() {
 
 int runCommand(const std::string& command) {
   const int status = std::system(command.c_str());
+#ifdef WIFEXITED  // a wait status, as POSIX systems give it
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+  return status;
+#endif
+}
+
+std::string quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 std::string makeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "torvak-test-XXXXXX").string();
-  return mkdtemp(pattern.data());
+  std::random_device random;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  for (;;) {
+    const std::filesystem::path dir = temp / ("torvak-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(dir)) return dir.string();
+  }
 }
 
 Rgb backBufferPixel(int x, int y) {
-  const uint16_t c = kit::BackBuffer()[y * kScreenWidth + x];
-  const int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
-  return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
+  const kit::Rgb888 c = kit::ExpandRgb565(kit::BackBuffer()[y * kScreenWidth + x]);
+  return {c.red, c.green, c.blue};
 }
 
 #include <fstream>
@@ -67,12 +79,14 @@ nlohmann::json SimRun::frame(int frameNumber) const {
 SimRun runSim(const std::string& scenario, const std::string& keys, int frames,
               const std::string& extraArgs, unsigned seed) {
   const std::string dir = makeTempDir();
-  std::string command = std::string(TORVAK_SIM_PATH) + " --data " + TORVAK_DATA_DIR +
-                        " --seed " + std::to_string(seed) + " --log " + dir + "/log.jsonl";
-  if (!scenario.empty()) command += " --scenario " + writeTemp(dir, "scenario.json", scenario);
-  if (!keys.empty()) command += " --keys " + writeTemp(dir, "keys.txt", keys);
+  std::string command = quoted(TORVAK_SIM_PATH) + " --data " + quoted(TORVAK_DATA_DIR) +
+                        " --seed " + std::to_string(seed) + " --log " + quoted(dir + "/log.jsonl");
+  if (!scenario.empty()) {
+    command += " --scenario " + quoted(writeTemp(dir, "scenario.json", scenario));
+  }
+  if (!keys.empty()) command += " --keys " + quoted(writeTemp(dir, "keys.txt", keys));
   if (frames >= 0) command += " --frames " + std::to_string(frames);
-  command += " " + extraArgs + " 2>" + dir + "/errors.txt";
+  command += " " + extraArgs + " 2>" + quoted(dir + "/errors.txt");
 
   SimRun run;
   run.exitCode = runCommand(command);

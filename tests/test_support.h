@@ -19,6 +19,8 @@ struct HeadlessKit {
 
 // Runs a shell command; returns its exit status (or -1 when it did not exit).
 int runCommand(const std::string& command);
+// A word for the shell as it is, whatever it holds: in single quotes.
+std::string quoted(const std::string& word);
 // A fresh empty temporary directory.
 std::string makeTempDir();
 // The RGB of the back buffer pixel at (x, y), expanded to 8 bits a channel.

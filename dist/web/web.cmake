@@ -12,10 +12,13 @@ set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FI
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp)
+  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp replay/*.cpp)
 
-# Only the kit sees the libraries.
+# Only the kit sees the libraries. Its drawing works eight pixels at a time
+# in vector types, which WebAssembly's SIMD does in one instruction each and
+# plain WebAssembly lane by lane.
 add_library(torvak_kit STATIC ${KIT_SOURCES})
+target_compile_options(torvak_kit PRIVATE -msimd128)
 target_include_directories(torvak_kit PUBLIC ${CMAKE_SOURCE_DIR})
 foreach(prefix IN LISTS TORVAK_WEB_PREFIXES)
   target_include_directories(torvak_kit PRIVATE ${prefix}/include)
@@ -33,9 +36,12 @@ set_source_files_properties(game/command_line.cpp PROPERTIES
 target_link_libraries(torvak PRIVATE torvak_kit)
 
 # The loop keeps its shape: the kit sleeps at each present and in the waits,
-# and Asyncify hands the browser control meanwhile.
+# and Asyncify hands the browser control meanwhile. No sleep is reached
+# through a function pointer, so Asyncify need not prepare every indirect
+# call for one; that and optimising for size keep the download small.
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_IGNORE_INDIRECT -Oz -msimd128
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
   # The tests read a replay recorded in the page from its memory files.

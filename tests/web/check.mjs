@@ -6,7 +6,16 @@
 // page, recorded there, replays in the runner with every checksum matched, and
 // its last frame, the epitaph, is the runner's; a key then ends the game with
 // the epitaph left on screen.
+// On an emulated phone, in landscape and in portrait: the touch controls show
+// only there, beside or under the picture and never over it; holding them is
+// holding their keys, several at once; a game played by touch alone to its
+// epitaph replays in the runner. A gamepad's south button strikes and hides
+// the touch controls. The manifest loads, the site plays offline after one
+// visit, every text drawn has its glyphs in the cut-down font, and the site's
+// gzipped size and the frame rates at 4x CPU throttling are printed.
 //   node check.mjs SITE_DIR TORVAK_SIM DATA_DIR
+// With TORVAK_WEB_SHOTS set to a folder, screenshots of each phone layout
+// during play go there.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -134,11 +143,16 @@ function serve() {
   });
 }
 
-async function open(browser, url) {
+async function open(browser, url, { viewport, beforeStart } = {}) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
+  if (beforeStart) await page.evaluateOnNewDocument(beforeStart);
   const errors = [];
   page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+    // A text that needs a glyph the page's font lacks says so.
+    if (message.type() === 'error' || /has no glyph/.test(message.text())) {
+      errors.push(`console: ${message.text()}`);
+    }
   });
   page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
   page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
@@ -211,6 +225,90 @@ const canvasFit = (page) => page.evaluate(() => {
   const steps = Math.floor(Math.min(room[0] / 640, room[1] / 240));
   return { shown: [shown.width * ratio, shown.height * ratio], best: [640 * steps, 240 * steps] };
 });
+
+// Phones as Chromium emulates them: touch, a mobile viewport, three device
+// pixels to a CSS pixel.
+const phones = [
+  { name: 'landscape', viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true,
+    hasTouch: true, isLandscape: true } },
+  { name: 'portrait', viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+    hasTouch: true, isLandscape: false } },
+];
+const touchKeys = ['Z', 'X', 'C', 'V'];
+
+// The boxes of the touch controls and of the canvas, in CSS pixels.
+const layoutOf = (page) => page.evaluate(() => {
+  const box = (element) => {
+    const r = element.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  };
+  const controls = Array.from(document.querySelectorAll('[data-torvak-key]')).map((element) =>
+    ({ key: element.dataset.torvakKey, shown: element.getClientRects().length > 0, ...box(element) }));
+  const canvas = document.getElementById('canvas');
+  const style = getComputedStyle(canvas);
+  return { controls, canvas: box(canvas), view: { left: 0, top: 0, right: innerWidth, bottom: innerHeight },
+    frame: [style.paddingLeft, style.paddingTop, style.borderLeftWidth, style.borderTopWidth] };
+});
+const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const inside = (a, b) => a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+const controlsShown = async (page) => (await layoutOf(page)).controls.filter((c) => c.shown).length;
+
+// Fingers on the touch screen: each held control's key, or a point. Chromium
+// presses and lifts the points that come and go between two events.
+async function touch(page, cdp, keys, point) {
+  const { controls } = await layoutOf(page);
+  const touchPoints = keys.map((key) => {
+    const c = controls.find((control) => control.key === key);
+    return { x: (c.left + c.right) / 2, y: (c.top + c.bottom) / 2, id: touchKeys.indexOf(key) };
+  });
+  if (point) touchPoints.push({ x: point[0], y: point[1], id: 9 });
+  const before = touch.held.get(page) || 0;
+  const type = touchPoints.length === 0 ? 'touchEnd' : touchPoints.length > before ? 'touchStart'
+    : 'touchMove';
+  touch.held.set(page, touchPoints.length);
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+}
+touch.held = new Map();
+
+// A tap on the middle of the canvas.
+async function tapCanvas(page, cdp) {
+  const { canvas } = await layoutOf(page);
+  await touch(page, cdp, [], [(canvas.left + canvas.right) / 2, (canvas.top + canvas.bottom) / 2]);
+  await touch(page, cdp, []);
+}
+
+// A gamepad put in place of the browser's before the page starts: the
+// standard layout, its south button held while window.padSouth is true.
+function fakeGamepad() {
+  window.padSouth = false;
+  const started = performance.now();
+  navigator.getGamepads = () => [{
+    id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    timestamp: performance.now() - started, axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, (_, i) => {
+      const pressed = i === 0 && window.padSouth;
+      return { pressed, touched: pressed, value: pressed ? 1 : 0 };
+    }),
+  }];
+}
+
+// Frames a second the game presents, over a few seconds once it runs.
+async function framesPerSecond(page, seconds = 8) {
+  await until(page, () => window.Module && Module.torvakFrame >= 60);
+  const from = [await frameOf(page), Date.now()];
+  await pause(seconds * 1000);
+  return (await frameOf(page) - from[0]) * 1000 / (Date.now() - from[1]);
+}
+
+// Every file of the site, as it is and gzipped.
+function siteSize() {
+  const rows = fs.readdirSync(site).sort().map((name) => {
+    const bytes = fs.readFileSync(path.join(site, name));
+    return [name, bytes.length, zlib.gzipSync(bytes, { level: 9 }).length];
+  });
+  rows.push(['total', rows.reduce((a, r) => a + r[1], 0), rows.reduce((a, r) => a + r[2], 0)]);
+  return rows;
+}
 
 const frameOf = (page) => page.evaluate(() => (window.Module && Module.torvakFrame) || 0);
 const until = (page, test, arg, timeout = 120000) =>
@@ -367,6 +465,170 @@ async function main() {
         check(off.length === 0, `epitaph frame ${outcome[2]} after ${outcome[1]} frames of battle ` +
           `is the runner's shot of the replay` + (off.length ? ` (${off.length} pixels differ)` : ''));
       }
+      checkNoError(errors);
+      await page.close();
+    }
+
+    // The site's size as a player downloads it.
+    {
+      const rows = siteSize();
+      console.log(rows.map(([name, bytes, gz]) =>
+        `     ${name.padEnd(24)} ${String(bytes).padStart(9)} ${String(gz).padStart(9)}`).join('\n'));
+      const total = rows[rows.length - 1][2];
+      check(total <= 2000000, `the site is ${(total / 1e6).toFixed(2)} MB gzipped (at most 2 MB)`);
+    }
+
+    // A desktop with a mouse shows no touch controls.
+    {
+      const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=30`);
+      await until(page, () => window.Module && Module.torvakStopped === true);
+      await page.mouse.click(100, 100);
+      check(await controlsShown(page) === 0, 'no touch controls on a desktop with a mouse');
+      checkNoError(errors);
+      await page.close();
+    }
+
+    // The manifest, and the site played offline after this one visit.
+    {
+      const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}`);
+      const manifest = await cdp.send('Page.getAppManifest');
+      const data = JSON.parse(manifest.data || '{}');
+      check(manifest.errors.length === 0 && data.display === 'fullscreen' &&
+        data.orientation === 'landscape' &&
+        // Browsers offer the install only with an icon of 144 pixels or more.
+        data.icons.some((icon) => parseInt(icon.sizes, 10) >= 144),
+        `the manifest loads without errors (${manifest.errors.map((e) => e.message).join('; ')})`);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.setOfflineMode(true);
+      await page.reload({ waitUntil: 'load' });
+      await until(page, () => window.Module && Module.torvakFrame >= 60, undefined, 30000)
+        .catch(() => {});
+      const before = await canvasRgb(page);
+      await pause(300);
+      check(await frameOf(page) >= 60 && differing(before, await canvasRgb(page)).length > 0,
+        `offline, the page reloads and plays (frame ${await frameOf(page)})`);
+      await page.setOfflineMode(false);
+      checkNoError(errors.filter((e) => !/request failed|ERR_INTERNET_DISCONNECTED/.test(e)));
+      await page.close();
+    }
+
+    // Holding the Z control makes the giant strike, as the key does.
+    {
+      const frame = strikeFrame;
+      const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&stop=${frame}`,
+        { viewport: phones[0].viewport });
+      await until(page, () => window.Module && Module.torvakFrame >= 1);
+      await touch(page, cdp, ['Z']);
+      const pressedAt = await frameOf(page);
+      await until(page, () => Module.torvakStopped === true);
+      await touch(page, cdp, []);
+      const changed = differing(await canvasRgb(page), stills.get(frame), giantBox).length;
+      check(pressedAt < frame && changed > 0,
+        `holding the Z control from frame ${pressedAt}: ${changed} of the giant's pixels differ`);
+      checkNoError(errors);
+      await page.close();
+    }
+
+    // A gamepad's south button strikes, and the touch controls hide; a touch
+    // brings them back.
+    {
+      const frame = strikeFrame;
+      const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&stop=${frame}`,
+        { viewport: phones[0].viewport, beforeStart: fakeGamepad });
+      await until(page, () => window.Module && Module.torvakFrame >= 1);
+      await tapCanvas(page, cdp);
+      const shownBefore = await controlsShown(page);
+      await page.evaluate(() => { window.padSouth = true; });
+      const pressedAt = await frameOf(page);
+      await until(page, () => Module.torvakStopped === true);
+      const shownWithPad = await controlsShown(page);
+      await page.evaluate(() => { window.padSouth = false; });
+      const changed = differing(await canvasRgb(page), stills.get(frame), giantBox).length;
+      check(pressedAt < frame && changed > 0, `a gamepad's south button from frame ${pressedAt}: ` +
+        `${changed} of the giant's pixels differ at frame ${frame}`);
+      await tapCanvas(page, cdp);
+      check(shownBefore === 4 && shownWithPad === 0 && await controlsShown(page) === 4,
+        `touch controls: ${shownBefore} shown, ${shownWithPad} while the pad plays, ` +
+        `${await controlsShown(page)} after a touch`);
+      checkNoError(errors);
+      await page.close();
+    }
+
+    // On a phone in each layout, a whole game by touch alone: the layout,
+    // sound from a tap, two controls held at once, the epitaph and the tap
+    // that ends it, and the recording replayed by the runner.
+    for (const phone of phones) {
+      const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&record=1`,
+        { viewport: phone.viewport });
+      await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
+      await tapCanvas(page, cdp);
+      check(await comesTrue(page, () => Module.SDL2.audioContext.state === 'running'),
+        `${phone.name}: a tap starts the sound`);
+      const layout = await layoutOf(page);
+      const shown = layout.controls.filter((c) => c.shown);
+      const overCanvas = shown.filter((c) => meets(c, layout.canvas)).map((c) => c.key);
+      const outside = shown.filter((c) => !inside(c, layout.view)).map((c) => c.key);
+      const c = layout.canvas;
+      const aspect = (c.right - c.left) / (c.bottom - c.top);
+      check(shown.length === 4 && overCanvas.length === 0 && outside.length === 0,
+        `${phone.name}: the four controls show inside the view, none over the canvas` +
+        ` (over: ${overCanvas}, outside: ${outside})`);
+      check(Math.abs(aspect - width / height) < 0.02 && layout.frame.every((v) => v === '0px') &&
+        inside(c, layout.view), `${phone.name}: the canvas is the picture itself, ` +
+        `${(c.right - c.left).toFixed(0)} x ${(c.bottom - c.top).toFixed(0)}`);
+      const sides = phone.viewport.isLandscape
+        ? shown.every((k) => k.right <= c.left || k.left >= c.right) &&
+          shown.filter((k) => k.right <= c.left).length === 2
+        : shown.every((k) => k.top >= c.bottom);
+      check(sides, `${phone.name}: the controls stand ${phone.viewport.isLandscape
+        ? 'two a side of' : 'under'} the picture`);
+
+      await until(page, () => Module.torvakFrame >= 900);
+      for (const keys of [['Z'], ['Z', 'C'], ['X'], ['V']]) {
+        const from = await frameOf(page);
+        await touch(page, cdp, keys);
+        await until(page, (f) => Module.torvakFrame >= f + 120, from);
+        if (keys.length === 2 && process.env.TORVAK_WEB_SHOTS) {
+          await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS,
+            `phone-${phone.name}.png`) });
+        }
+        await touch(page, cdp, []);
+      }
+      await until(page, () => Module.torvakWaiting === true, undefined, 600000);
+      const epitaph = await canvasRgb(page);
+      if (process.env.TORVAK_WEB_SHOTS) {
+        await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS,
+          `phone-${phone.name}-epitaph.png`) });
+      }
+      await pause(300);
+      await tapCanvas(page, cdp);
+      check(await comesTrue(page, () => !document.getElementById('ended').hidden),
+        `${phone.name}: a tap after "PUSH ANY KEY" ends the game`);
+      const replay = await page.evaluate(() => Module.FS.readFile('/torvak.replay',
+        { encoding: 'utf8' }));
+      const outcome = /^outcome frames (\d+) epitaph (\d+) kills (\d+)/m.exec(replay);
+      check(outcome !== null && /^ended by key$/m.test(replay) && /^\d+-\d+ Z$/m.test(replay) &&
+        /^\d+-\d+ Z,C$/m.test(replay), `${phone.name}: the recording holds Z, and Z and C ` +
+        `together (${outcome ? outcome[0] : 'no outcome'})`);
+      if (outcome) {
+        const runner = runSim([], `e${outcome[2]}`, replay);
+        const off = runner.rgb ? differing(epitaph, runner.rgb) : [[-1, -1]];
+        check(runner.status === 0 && off.length === 0, `${phone.name}: the runner replays the ` +
+          `touch recording, every checksum matched, and its epitaph is the page's` +
+          (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : '') +
+          (off.length ? ` (${off.length} pixels differ)` : ''));
+      }
+      checkNoError(errors);
+      await page.close();
+    }
+
+    // Frames a second at 4x CPU throttling, as on a phone's processor.
+    for (const [what, query] of [['the usual start', `?seed=${seed}`],
+      ['a crowd of 2000', '?crowd=2000']]) {
+      const { page, errors, cdp } = await open(browser, `${url}${query}`);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      const fps = await framesPerSecond(page);
+      console.log(`     ${fps.toFixed(1)} frames a second at 4x CPU throttling: ${what}`);
       checkNoError(errors);
       await page.close();
     }

@@ -6,11 +6,10 @@
 // build measures the same frames.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "assets/sound_cache.h"
+#include "game/crowd.h"
 #include "game/frame.h"
 #include "game/screen_dressing.h"
 #include "platform/kit.h"
@@ -42,18 +41,18 @@ void startKit() {
 
 // Holds one attack key after another, as a busy player would.
 void pressAttackKeys(int32_t frameNumber) {
-  std::memset(keyState, 0, sizeof keyState);
-  keyState[kKeyZ + (frameNumber / 24) % 4] = 1;
+  battle->keyState.fill(0);
+  battle->keyState[kKeyZ + (frameNumber / 24) % 4] = 1;
 }
 
 // The generator is reseeded with every snapshot taken or restored.
-std::unique_ptr<BattleSnapshot> takeSnapshot(const Battle& battle) {
+Battle takeSnapshot() {
   kit::SetRandomSeed(kSeed);
-  return std::make_unique<BattleSnapshot>(takeBattleSnapshot(battle));
+  return *battle;
 }
 
-void restore(const BattleSnapshot& snapshot, Battle& battle) {
-  restoreBattleSnapshot(snapshot, battle);
+void restore(const Battle& snapshot) {
+  *battle = snapshot;
   kit::SetRandomSeed(kSeed);
   kit::TakeStartedSounds();  // the headless kit lists every start until asked
 }
@@ -61,61 +60,26 @@ void restore(const BattleSnapshot& snapshot, Battle& battle) {
 // Plays `stretch` frames from the snapshot, again and again while measured,
 // always whole stretches; reports the mean number of live enemies per
 // measured frame.
-void replay(benchmark::State& state, const BattleSnapshot& start, int stretch,
-            bool spawnScheduleOn) {
-  Battle battle = start.battle;
-  restore(start, battle);
+void replay(benchmark::State& state, const Battle& start, int stretch, bool spawnScheduleOn) {
+  restore(start);
   // One untimed stretch first: the sound cues load on their first play.
   for (int i = 0; i < stretch; ++i) {
-    pressAttackKeys(battle.frameNumber);
-    runFrame(battle, spawnScheduleOn);
+    pressAttackKeys(battle->frameNumber);
+    runFrame(spawnScheduleOn);
   }
-  restore(start, battle);
+  restore(start);
   double enemies = 0;
   while (state.KeepRunningBatch(stretch)) {
     for (int i = 0; i < stretch; ++i) {
-      pressAttackKeys(battle.frameNumber);
-      runFrame(battle, spawnScheduleOn);
-      enemies += static_cast<double>(enemyList.size());
+      pressAttackKeys(battle->frameNumber);
+      runFrame(spawnScheduleOn);
+      enemies += static_cast<double>(battle->enemyList.size());
     }
     state.PauseTiming();
-    restore(start, battle);
+    restore(start);
     state.ResumeTiming();
   }
   state.counters["enemies"] = benchmark::Counter(enemies, benchmark::Counter::kAvgIterations);
-}
-
-// A field of n enemies spread over every lasting state, with the blasts of a
-// beam about to go off, a shock wave, a beam flash, a deflected arrow and the
-// soul in the air.
-void fillCrowd(int n) {
-  static const int32_t states[] = {Walk,      Shoot,    Flyer,     Summoner, BruteRun,
-                                   BruteLeap, BruteHop, FlyerFall, Flung,    Arrow};
-  enemyList.clear();
-  for (int i = 0; i < n; ++i) {
-    const int32_t state = states[i % 10];
-    Enemy enemy(220 + (i * 37) % 420, state == Flyer || state == Arrow ? 30 + (i * 13) % 120 : 208,
-                state);
-    enemy.vx = state == Flyer ? -1 : (state == Arrow ? -5 : 2);
-    enemy.vy = -3;
-    enemyList.push_back(enemy);
-  }
-  effectList.clear();
-  for (int32_t delay = 60; delay <= 87; delay += 3) {
-    Effect blast(delay, Blast);
-    blast.counter = 50;  // they go off 10 to 37 frames into the stretch
-    effectList.push_back(blast);
-  }
-  effectList.push_back(Effect(0, Beam));
-  effectList.push_back(Effect(0, ShockWave));
-  Effect arrow(0, DeflectedArrow);
-  arrow.x = 250;
-  arrow.y = 100;
-  arrow.vx = 6;
-  effectList.push_back(arrow);
-  Effect soul(0, Soul);
-  soul.y = 120;
-  effectList.push_back(soul);
 }
 
 // Frames 3001 to 4800 (one whole arrival cycle) of a seeded normal game with
@@ -123,18 +87,16 @@ void fillCrowd(int n) {
 void BM_FrameTypical(benchmark::State& state) {
   startKit();
   resetBattleState();
-  {
-    auto battle = std::make_unique<Battle>();
-    giantHp = 1 << 30;
-    for (int i = 0; i < 3000; ++i) {
-      pressAttackKeys(battle->frameNumber);
-      runFrame(*battle);
-    }
-    const auto start = takeSnapshot(*battle);
-    battle.reset();
-    replay(state, *start, 1800, true);
-    resetBattleState();
+  battle->giantHp = 1 << 30;
+  for (int i = 0; i < 3000; ++i) {
+    pressAttackKeys(battle->frameNumber);
+    runFrame();
   }
+  {
+    const Battle start = takeSnapshot();
+    replay(state, start, 1800, true);
+  }
+  battle.reset();  // its pictures go while the kit runs
   EndKit();
 }
 
@@ -143,15 +105,13 @@ void BM_FrameTypical(benchmark::State& state) {
 void BM_FrameCrowd(benchmark::State& state) {
   startKit();
   resetBattleState();
+  battle->giantHp = 1 << 30;
+  fillCrowd(static_cast<int>(state.range(0)));
   {
-    auto battle = std::make_unique<Battle>();
-    giantHp = 1 << 30;
-    fillCrowd(static_cast<int>(state.range(0)));
-    const auto start = takeSnapshot(*battle);
-    battle.reset();
-    replay(state, *start, 60, false);
-    resetBattleState();
+    const Battle start = takeSnapshot();
+    replay(state, start, 60, false);
   }
+  battle.reset();
   EndKit();
 }
 
@@ -163,13 +123,14 @@ void BM_FrameEmpty(benchmark::State& state) {
     const ImageRef background = acquireImage("src/bg.png");
     int32_t skyPhase = 0;
     for (auto _ : state) {
-      skyPhase = (skyPhase + 1) % 1530;
+      skyPhase = (skyPhase + 1) % kDayFrames;
       drawSky(skyPhase);
       drawBackground(background);
       drawHud();
       PresentFrame();
     }
   }
+  battle.reset();
   EndKit();
 }
 
@@ -181,17 +142,15 @@ void BM_Startup(benchmark::State& state) {
     startKit();
     resetBattleState();
     {
-      auto battle = std::make_unique<Battle>();
       std::vector<SoundRef> sounds;
       for (const char* path : kSounds) sounds.push_back(acquireSound(path));
       const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
-      enemyList.push_back(Enemy(640, 208, Walk));
-      effectList.push_back(Effect(0, Soul));
-      runFrame(*battle, false);
+      battle->enemyList.push_back(Enemy(640, 208, Walk));
+      battle->effectList.push_back(Effect(0, Soul));
+      runFrame(false);
       state.PauseTiming();
-      resetBattleState();
-      sounds.clear();
       battle.reset();
+      sounds.clear();
     }
     EndKit();
     state.ResumeTiming();

@@ -151,11 +151,11 @@ Scenario loadScenario(const std::string& path) {
 void Scenario::apply(int32_t& frame, int32_t& skyPhase) const {
   if (frameNumber) {
     frame = *frameNumber;
-    skyPhase = frame % 1530;
+    skyPhase = frame % kDayFrames;
   }
-  if (giantHp) ::giantHp = *giantHp;
-  if (killCount) ::killCount = *killCount;
-  if (fadeCounter) ::fadeCounter = *fadeCounter;
+  if (giantHp) battle->giantHp = *giantHp;
+  if (killCount) battle->killCount = *killCount;
+  if (fadeCounter) battle->fadeCounter = *fadeCounter;
   for (const ScenarioEnemy& given : enemies) {
     Enemy enemy(given.x, given.y, given.state);
     enemy.timer = given.timer.value_or(enemy.timer);
@@ -163,7 +163,7 @@ void Scenario::apply(int32_t& frame, int32_t& skyPhase) const {
     enemy.vx = given.vx.value_or(enemy.vx);
     enemy.vy = given.vy.value_or(enemy.vy);
     enemy.animCounter = given.animCounter.value_or(enemy.animCounter);
-    enemyList.push_back(enemy);
+    battle->enemyList.push_back(enemy);
   }
   for (const ScenarioEffect& given : effects) {
     Effect effect(given.delay, static_cast<EffectKind>(given.kind));
@@ -172,6 +172,6 @@ void Scenario::apply(int32_t& frame, int32_t& skyPhase) const {
     effect.y = given.y.value_or(effect.y);
     effect.vx = given.vx.value_or(effect.vx);
     effect.vy = given.vy.value_or(effect.vy);
-    effectList.push_back(effect);
+    battle->effectList.push_back(effect);
   }
 }

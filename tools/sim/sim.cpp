@@ -9,9 +9,10 @@
 
 #include "game/entry.h"
 #include "game/key_script.h"
-#include "game/replay_file.h"
-#include "game/replay_player.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
 #include "platform/kit_control.h"
+#include "state/battle_state.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/sim_error.h"
 #include "tools/sim/state_log.h"
@@ -165,15 +166,15 @@ int runSim(const SimOptions& options) {
     lastFrame = frameNumber;
     if (player) player->started();
   };
-  hooks.framePresented = [&](int32_t frameNumber, int32_t skyPhase, const Giant& giant) {
+  hooks.framePresented = [&](int32_t frameNumber, int32_t, const Giant&) {
     lastFrame = frameNumber;
     nextFrame = int64_t{frameNumber} + 1;
     const std::string failed = takeShots(options.shots, false, frameNumber);
     if (!failed.empty()) failedShot = failed;
-    log.write(frameLogLine(frameNumber, skyPhase, giant, kit::TakeStartedSounds()));
+    log.write(frameLogLine(*battle, kit::TakeStartedSounds()));
     framesRun += 1;
     if (options.frames && framesRun >= *options.frames) kit::CloseWindow();
-    if (player) player->framePresented(frameNumber, giant);
+    if (player) player->framePresented(frameNumber);
   };
   hooks.loopEnded = [&] {
     onEpitaph = true;

@@ -2,55 +2,49 @@
 
 #include <nlohmann/json.hpp>
 
-#include "effects/effect.h"
-#include "enemies/enemy.h"
-#include "game/ending.h"
-#include "giant/giant.h"
-#include "state/battle_state.h"
+#include "state/battle_fields.h"
 
 namespace {
 
-void appendNumbers(std::string& out, std::initializer_list<int64_t> numbers) {
+template <size_t N>
+void appendNumbers(std::string& out, const std::array<int64_t, N>& numbers) {
   out += '[';
-  bool first = true;
-  for (int64_t n : numbers) {
-    if (!first) out += ',';
-    out += std::to_string(n);
-    first = false;
+  for (size_t i = 0; i < N; ++i) {
+    if (i) out += ',';
+    out += std::to_string(numbers[i]);
   }
   out += ']';
 }
 
-void appendEnemies(std::string& out, const std::vector<Enemy>& enemies) {
+void appendValue(std::string& out, int64_t number) { out += std::to_string(number); }
+
+void appendValue(std::string& out, const Giant& giant) { appendNumbers(out, fieldNumbers(giant)); }
+
+template <typename Record>
+void appendValue(std::string& out, const std::vector<Record>& records) {
   out += '[';
-  for (size_t i = 0; i < enemies.size(); ++i) {
-    const Enemy& e = enemies[i];
+  for (size_t i = 0; i < records.size(); ++i) {
     if (i) out += ',';
-    appendNumbers(out, {e.state, e.timer, e.hp, e.x, e.y, e.vx, e.vy, e.animCounter});
+    appendNumbers(out, fieldNumbers(records[i]));
   }
   out += ']';
 }
 
 }  // namespace
 
-std::string frameLogLine(int32_t frameNumber, int32_t skyPhase, const Giant& giant,
-                         const std::vector<std::string>& sounds) {
-  std::string out = "{\"frame\":" + std::to_string(frameNumber) +
-                    ",\"sky\":" + std::to_string(skyPhase) + ",\"hp\":" + std::to_string(giantHp) +
-                    ",\"kills\":" + std::to_string(killCount) +
-                    ",\"fade\":" + std::to_string(fadeCounter) + ",\"giant\":";
-  appendNumbers(out, {giant.pTimer, giant.needleTimer, giant.beamTimer, giant.clapTimer});
-  out += ",\"enemies\":";
-  appendEnemies(out, enemyList);
-  out += ",\"queue\":";
-  appendEnemies(out, spawnQueue);
-  out += ",\"effects\":[";
-  for (size_t i = 0; i < effectList.size(); ++i) {
-    const Effect& e = effectList[i];
-    if (i) out += ',';
-    appendNumbers(out, {e.kind, e.counter, e.delay, e.x, e.y, e.vx, e.vy});
-  }
-  out += "],\"sounds\":" + nlohmann::json(sounds).dump() + "}\n";
+std::string frameLogLine(const Battle& battle, const std::vector<std::string>& sounds) {
+  std::string out = "{";
+  forEachBattleField([&](auto index) {
+    constexpr auto field = std::get<index>(kBattleFields);
+    if constexpr ((field.use & kLogged) != 0) {
+      out += '"';
+      out += field.logName;
+      out += "\":";
+      appendValue(out, battle.*field.member);
+      out += ',';
+    }
+  });
+  out += "\"sounds\":" + nlohmann::json(sounds).dump() + "}\n";
   return out;
 }
 

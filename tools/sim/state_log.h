@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-struct Giant;
+struct Battle;
 
-std::string frameLogLine(int32_t frameNumber, int32_t skyPhase, const Giant& giant,
-                         const std::vector<std::string>& sounds);
+// The logged values of state/battle_fields.h, then the sounds started.
+std::string frameLogLine(const Battle& battle, const std::vector<std::string>& sounds);
 std::string epitaphLogLine(int epitaphFrame);
 std::string endLogLine(int32_t frames, int epitaphFrames, int exitCode);

@@ -1,4 +1,4 @@
-#include "game/replay_session.h"
+#include "replay/replay_session.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 
 #include "game/entry.h"
 #include "game/input_error.h"
-#include "game/replay_file.h"
-#include "game/replay_player.h"
-#include "game/replay_recorder.h"
 #include "platform/kit_control.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 
 namespace {
 

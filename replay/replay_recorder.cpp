@@ -1,13 +1,13 @@
-#include "game/replay_recorder.h"
+#include "replay/replay_recorder.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
-#include "game/battle_checksum.h"
 #include "game/input_error.h"
-#include "game/replay_file.h"
 #include "platform/kit_control.h"
+#include "replay/battle_checksum.h"
+#include "replay/replay_file.h"
 #include "state/battle_state.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr auto kFlushPeriod = std::chrono::seconds(1);
 std::vector<uint8_t> keysDown() {
   std::vector<uint8_t> codes;
   for (int code = 0; code < 256; ++code) {
-    if (keyState[code]) codes.push_back(static_cast<uint8_t>(code));
+    if (battle->keyState[code]) codes.push_back(static_cast<uint8_t>(code));
   }
   return codes;
 }
@@ -41,20 +41,10 @@ ReplayRecorder::~ReplayRecorder() {
   if (file) std::fclose(file);
 }
 
-RunHooks ReplayRecorder::hooks() {
-  RunHooks hooks;
-  hooks.beforeMusic = [this](Giant& giant, int32_t&, int32_t&) { started(giant); };
-  hooks.framePresented = [this](int32_t frameNumber, int32_t, const Giant&) {
-    framePresented(frameNumber);
-  };
-  hooks.loopEnded = [this] { loopEnded(); };
-  hooks.epitaphFramePresented = [this](int epitaphFrame) { epitaphFramePresented(epitaphFrame); };
-  hooks.epitaphEnded = [this](bool waitedForKey) { epitaphEnded(waitedForKey); };
-  return hooks;
-}
+RunHooks ReplayRecorder::hooks() { return watchRun(*this); }
 
-void ReplayRecorder::started(const Giant& giantToWatch) {
-  giant = &giantToWatch;
+void ReplayRecorder::started() {
+  gameStarted = true;
   write(replaySeedLine(kit::RandomSeed()));
   flush();
 }
@@ -68,12 +58,12 @@ void ReplayRecorder::framePresented(int32_t frameNumber) {
     runFirst = frameNumber;
   }
   runLast = frameNumber;
-  lastFrame = frameNumber;
+  tally.framePresented(frameNumber);
   if (frameNumber % kReplayCheckInterval == 0) {
     // A checksum ends the run too, so a file cut after it holds every key
     // before it.
     closeRun();
-    write(replayCheckLine({frameNumber, battleChecksum(frameNumber, *giant)}));
+    write(replayCheckLine({frameNumber, battleChecksum(*battle)}));
     flush();
   } else if (std::chrono::steady_clock::now() - lastFlush >= kFlushPeriod) {
     flush();
@@ -82,11 +72,10 @@ void ReplayRecorder::framePresented(int32_t frameNumber) {
 
 void ReplayRecorder::loopEnded() {
   closeRun();
-  if (lastFrame % kReplayCheckInterval != 0 || lastFrame == 0) {
-    write(replayCheckLine({lastFrame, battleChecksum(lastFrame, *giant)}));
+  if (tally.lastFrame % kReplayCheckInterval != 0 || tally.lastFrame == 0) {
+    write(replayCheckLine({tally.lastFrame, battleChecksum(*battle)}));
   }
-  faded = fadeCounter == 0;
-  kills = killCount;
+  tally.loopEnded();
   flush();
 }
 
@@ -97,24 +86,18 @@ void ReplayRecorder::closeRun() {
 }
 
 std::string ReplayRecorder::finish(int exitCode) {
-  if (!giant) {
+  if (!gameStarted) {
     // The game never started (no display): there is nothing to replay.
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     return {};
   }
-  if (!faded) {
-    write(replayEndingLine(ReplayEnding::ClosedInBattle, lastFrame));
-  } else if (endedByKey) {
-    write(replayEndingLine(ReplayEnding::EndedByKey, 0));
-  } else {
-    write(replayEndingLine(ReplayEnding::ClosedInEpitaph, epitaphFrames));
-  }
-  write(replayOutcomeLine({lastFrame, epitaphFrames, kills, exitCode & 0xFF}));
+  write(replayEndingLine(tally.ending(), tally.endingFrame()));
+  write(replayOutcomeLine(tally.outcome(exitCode)));
   flush();
   if (file && std::fclose(file) != 0 && writeError.empty()) {
     writeError = std::strerror(errno);
-    failedAfterFrame = lastFrame;
+    failedAfterFrame = tally.lastFrame;
   }
   file = nullptr;
   if (writeError.empty()) return {};
@@ -129,7 +112,7 @@ void ReplayRecorder::flush() {
   if (std::fwrite(pending.data(), 1, pending.size(), file) != pending.size() ||
       std::fflush(file) != 0) {
     writeError = errno != 0 ? std::strerror(errno) : "nothing was written";
-    failedAfterFrame = lastFrame;
+    failedAfterFrame = tally.lastFrame;
   }
   pending.clear();
 }

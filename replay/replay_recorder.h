@@ -4,14 +4,13 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/entry.h"
-
-struct Giant;
+#include "replay/run_tally.h"
 
 struct ReplayRecorder {
   // Creates the file and writes its first line; throws InputError when that
@@ -29,11 +28,11 @@ struct ReplayRecorder {
   std::string finish(int exitCode);
 
   // The hooks' work.
-  void started(const Giant& giant);
+  void started();
   void framePresented(int32_t frameNumber);
   void loopEnded();
-  void epitaphFramePresented(int epitaphFrame) { epitaphFrames = epitaphFrame; }
-  void epitaphEnded(bool waitedForKey) { endedByKey = waitedForKey; }
+  void epitaphFramePresented(int epitaphFrame) { tally.epitaphFramePresented(epitaphFrame); }
+  void epitaphEnded(bool waitedForKey) { tally.epitaphEnded(waitedForKey); }
 
  private:
   void closeRun();
@@ -47,15 +46,10 @@ struct ReplayRecorder {
   int32_t failedAfterFrame = -1;
   std::chrono::steady_clock::time_point lastFlush;
 
-  const Giant* giant = nullptr;
-  int32_t lastFrame = 0;
+  bool gameStarted = false;
+  RunTally tally;
   // The run of equal key states still going on.
   std::vector<uint8_t> runKeys;
   int32_t runFirst = 0;
   int32_t runLast = 0;
-
-  bool faded = false;
-  uint32_t kills = 0;
-  int epitaphFrames = 0;
-  bool endedByKey = false;
 };

@@ -1,9 +1,9 @@
-#include "game/replay_player.h"
+#include "replay/replay_player.h"
 
 #include <cstring>
 
-#include "game/battle_checksum.h"
 #include "platform/kit_control.h"
+#include "replay/battle_checksum.h"
 #include "state/battle_state.h"
 
 void ReplayPlayer::prepareKit() {
@@ -11,17 +11,7 @@ void ReplayPlayer::prepareKit() {
   kit::SetKeyboardSource([this](uint8_t keys[256]) { fillKeys(keys); });
 }
 
-RunHooks ReplayPlayer::hooks() {
-  RunHooks hooks;
-  hooks.beforeMusic = [this](Giant&, int32_t&, int32_t&) { started(); };
-  hooks.framePresented = [this](int32_t frameNumber, int32_t, const Giant& giant) {
-    framePresented(frameNumber, giant);
-  };
-  hooks.loopEnded = [this] { loopEnded(); };
-  hooks.epitaphFramePresented = [this](int epitaphFrame) { epitaphFramePresented(epitaphFrame); };
-  hooks.epitaphEnded = [this](bool waitedForKey) { epitaphEnded(waitedForKey); };
-  return hooks;
-}
+RunHooks ReplayPlayer::hooks() { return watchRun(*this); }
 
 // Frames are asked for in order and the rules are in order: one pass.
 void ReplayPlayer::fillKeys(uint8_t keys[256]) {
@@ -45,11 +35,11 @@ void ReplayPlayer::started() {
   if (closedInBattle() && replay.lastFrame == 0) kit::CloseWindow();
 }
 
-void ReplayPlayer::framePresented(int32_t frameNumber, const Giant& giant) {
-  lastFrame = frameNumber;
+void ReplayPlayer::framePresented(int32_t frameNumber) {
+  tally.framePresented(frameNumber);
   nextFrame = int64_t{frameNumber} + 1;
   if (nextCheck < replay.checks.size() && replay.checks[nextCheck].frame == frameNumber) {
-    if (battleChecksum(frameNumber, giant) != replay.checks[nextCheck].checksum) {
+    if (battleChecksum(*battle) != replay.checks[nextCheck].checksum) {
       differ("frame " + std::to_string(frameNumber) +
              ": the game's state differs from the recording");
       return;
@@ -61,10 +51,10 @@ void ReplayPlayer::framePresented(int32_t frameNumber, const Giant& giant) {
 
 void ReplayPlayer::loopEnded() {
   onEpitaph = true;
-  faded = fadeCounter == 0;
-  kills = killCount;
+  tally.loopEnded();
+  const int32_t lastFrame = tally.lastFrame;
   const int32_t recordedLast = replay.finished() ? replay.outcome.frames : replay.lastFrame;
-  if (lastFrame < recordedLast && !faded) {
+  if (lastFrame < recordedLast && !tally.faded) {
     stoppedByViewer = true;  // only a window that someone closed ends a battle early
   } else if (lastFrame < recordedLast) {
     differ("frame " + std::to_string(lastFrame) +
@@ -77,7 +67,7 @@ void ReplayPlayer::loopEnded() {
 }
 
 void ReplayPlayer::epitaphFramePresented(int epitaphFrame) {
-  epitaphFrames = epitaphFrame;
+  tally.epitaphFramePresented(epitaphFrame);
   if (replay.ending == ReplayEnding::ClosedInEpitaph &&
       epitaphFrame >= replay.closedAfterEpitaphFrame) {
     kit::CloseWindow();
@@ -85,28 +75,24 @@ void ReplayPlayer::epitaphFramePresented(int epitaphFrame) {
 }
 
 void ReplayPlayer::epitaphEnded(bool waitedForKey) {
-  endedByKey = waitedForKey;
+  tally.epitaphEnded(waitedForKey);
   const bool cutShort = replay.ending == ReplayEnding::EndedByKey
                             ? !waitedForKey
-                            : epitaphFrames < replay.closedAfterEpitaphFrame;
-  if (faded && replay.ending != ReplayEnding::ClosedInBattle && cutShort) stoppedByViewer = true;
+                            : tally.epitaphFrames < replay.closedAfterEpitaphFrame;
+  if (tally.faded && replay.ending != ReplayEnding::ClosedInBattle && cutShort)
+    stoppedByViewer = true;
 }
 
 std::string ReplayPlayer::difference(int exitCode) const {
   if (!firstDifference.empty()) return firstDifference;
   if (stoppedByViewer || !replay.finished()) return {};
   const ReplayOutcome& recorded = replay.outcome;
-  const ReplayOutcome played{lastFrame, epitaphFrames, kills, exitCode & 0xFF};
-  const bool sameEnding = replay.ending == ReplayEnding::ClosedInBattle ? !faded
-                          : replay.ending == ReplayEnding::EndedByKey   ? faded && endedByKey
-                                                                        : faded && !endedByKey;
-  if (!sameEnding || played.frames != recorded.frames ||
-      played.epitaphFrames != recorded.epitaphFrames || played.kills != recorded.kills ||
-      played.exitStatus != recorded.exitStatus) {
+  const ReplayOutcome played = tally.outcome(exitCode);
+  if (tally.ending() != replay.ending || played != recorded) {
     std::string ours = replayOutcomeLine(played), theirs = replayOutcomeLine(recorded);
     ours.pop_back();
     theirs.pop_back();
-    return "frame " + std::to_string(lastFrame) + ": the game ended with '" + ours +
+    return "frame " + std::to_string(tally.lastFrame) + ": the game ended with '" + ours +
            "', the recording with '" + theirs + "'";
   }
   return {};
@@ -114,9 +100,9 @@ std::string ReplayPlayer::difference(int exitCode) const {
 
 std::string ReplayPlayer::summary() const {
   std::string text = std::to_string(nextCheck) + " checksums matched over " +
-                     std::to_string(lastFrame) + " frames";
+                     std::to_string(tally.lastFrame) + " frames";
   if (!replay.finished())
     return text + "; the recording is unfinished and was replayed to its last recorded frame";
-  return text + ", " + std::to_string(epitaphFrames) + " epitaph frames, " + std::to_string(kills) +
-         " kills, as recorded";
+  return text + ", " + std::to_string(tally.epitaphFrames) + " epitaph frames, " +
+         std::to_string(tally.kills) + " kills, as recorded";
 }

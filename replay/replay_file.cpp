@@ -1,4 +1,4 @@
-#include "game/replay_file.h"
+#include "replay/replay_file.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -8,6 +8,7 @@
 
 #include "game/input_error.h"
 #include "game/input_file.h"
+#include "state/battle_state.h"
 
 namespace {
 
@@ -225,8 +226,8 @@ std::string replayRuleLine(int32_t first, int32_t last, const std::vector<uint8_
   for (size_t i = 0; i < scanCodes.size(); ++i) {
     const uint8_t code = scanCodes[i];
     line.push_back(i == 0 ? ' ' : ',');
-    if (code >= 44 && code <= 47) {
-      line.push_back("ZXCV"[code - 44]);
+    if (code >= kKeyZ && code <= kKeyV) {
+      line.push_back("ZXCV"[code - kKeyZ]);
     } else {
       line.append(std::to_string(code));
     }

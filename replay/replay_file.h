@@ -40,6 +40,8 @@ struct ReplayOutcome {
   int32_t epitaphFrames = 0;  // epitaph frames presented
   uint32_t kills = 0;
   int exitStatus = 0;  // 0..255, as the shell sees it
+
+  bool operator==(const ReplayOutcome&) const = default;
 };
 
 struct Replay {

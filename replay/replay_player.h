@@ -8,9 +8,8 @@
 #include <string>
 
 #include "game/entry.h"
-#include "game/replay_file.h"
-
-struct Giant;
+#include "replay/replay_file.h"
+#include "replay/run_tally.h"
 
 struct ReplayPlayer {
   explicit ReplayPlayer(const Replay& replay) : replay(replay) {}
@@ -30,7 +29,7 @@ struct ReplayPlayer {
 
   // The hooks' work.
   void started();
-  void framePresented(int32_t frameNumber, const Giant& giant);
+  void framePresented(int32_t frameNumber);
   void loopEnded();
   void epitaphFramePresented(int epitaphFrame);
   void epitaphEnded(bool waitedForKey);
@@ -49,9 +48,5 @@ struct ReplayPlayer {
   std::string firstDifference;
   bool stoppedByViewer = false;
 
-  int32_t lastFrame = 0;
-  bool faded = false;
-  uint32_t kills = 0;
-  int epitaphFrames = 0;
-  bool endedByKey = false;
+  RunTally tally;
 };

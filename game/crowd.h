@@ -1,0 +1,11 @@
+// A crowd on the field, for measuring frames: the benchmark's crowd case and
+// the browser page's test parameter ?crowd=N start from it.
+#pragma once
+
+// A field of n enemies spread over every lasting state, with the blasts of a
+// beam about to go off, a shock wave, a beam flash, a deflected arrow and the
+// soul in the air.
+void fillCrowd(int n);
+
+// Runs the game from a crowd of n enemies, with a giant that does not fall.
+int runCrowd(int n);

@@ -1,0 +1,98 @@
+#include "platform/input.h"
+
+#include <array>
+
+#include "platform/gamepads.h"
+#include "platform/keymap.h"
+
+namespace kit::detail {
+namespace {
+
+struct Input {
+  // Keys of the fullscreen switch, hidden from the key read until let go.
+  std::array<bool, SDL_NUM_SCANCODES> switchKeys{};
+  // A press that would answer "press any key" was handled, by whichever
+  // loop took it from the queue.
+  bool pressed = false;
+};
+
+Input input;
+
+bool isAlt(SDL_Scancode key) { return key == SDL_SCANCODE_LALT || key == SDL_SCANCODE_RALT; }
+
+// A fresh press that answers "press any key": not a mode key, not the
+// fullscreen switch, nor the Alt that may begin it.
+bool answersAnyKey(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN) {
+    const SDL_Scancode code = event.key.keysym.scancode;
+    return !event.key.repeat && !isModeKey(code) && !isAlt(code) && !isFullscreenSwitch(event.key);
+  }
+  return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONDOWN;
+}
+
+// The switch is no key of the game's: its key, and the Alt held with it,
+// stay out of the key read until they are let go.
+void hideSwitchKeys(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (key.type == SDL_KEYUP) {
+    input.switchKeys[code] = false;
+    return;
+  }
+  if (!isFullscreenSwitch(key)) return;
+  input.switchKeys[code] = true;
+  if (key.keysym.mod & KMOD_ALT) {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    for (const SDL_Scancode alt : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}) {
+      if (state[alt]) input.switchKeys[alt] = true;
+    }
+  }
+}
+
+}  // namespace
+
+void openInput() {
+  input = Input{};
+  openGamepads();
+}
+
+void closeInput() { closeGamepads(); }
+
+void handleInputEvent(const SDL_Event& event) {
+  handleGamepadEvent(event);
+  if (answersAnyKey(event)) input.pressed = true;
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) hideSwitchKeys(event.key);
+}
+
+bool isFullscreenSwitch(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_F11) return true;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void readInputKeys(uint8_t keys[256]) {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode) {
+    // A key let go while the window was not looking has no key-up to come.
+    if (!state[scancode]) input.switchKeys[scancode] = false;
+    const int dik = dikFromScancode(scancode);
+    if (state[scancode] && dik && !input.switchKeys[scancode]) keys[dik] = 1;
+  }
+  readGamepadKeys(keys);
+}
+
+bool anythingHeld() {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode) {
+    if (state[scancode] && !isModeKey(scancode)) return true;
+  }
+  return SDL_GetMouseState(nullptr, nullptr) != 0 || gamepadButtonHeld();
+}
+
+void forgetPresses() { input.pressed = false; }
+
+bool pressedSinceForget() { return input.pressed; }
+
+}  // namespace kit::detail
