@@ -1,10 +1,7 @@
 #include "platform/decode.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <mpg123.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +12,8 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "platform/files.h"
+
 namespace kit::detail {
 namespace {
 
@@ -24,25 +23,6 @@ constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 96000;
 
 using Bytes = std::vector<unsigned char>;
-
-std::optional<Bytes> readWholeFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<Bytes> result;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= kMaxFileBytes) {
-    Bytes bytes(size_t(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-      if (got <= 0) break;
-      done += size_t(got);
-    }
-    if (done == bytes.size()) result = std::move(bytes);
-  }
-  close(fd);
-  return result;
-}
 
 bool startsWith(const Bytes& bytes, const char* magic) {
   const size_t n = std::strlen(magic);
@@ -366,7 +346,7 @@ std::optional<Pcm> decodeSoundBytes(const Bytes& bytes) {
 }
 
 std::optional<Pcm> decodeSoundFile(const std::string& path) {
-  const std::optional<Bytes> bytes = readWholeFile(path);
+  const std::optional<Bytes> bytes = readWholeFile(assetPath(path), kMaxFileBytes);
   if (!bytes) return std::nullopt;
   return decodeSoundBytes(*bytes);
 }

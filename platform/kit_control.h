@@ -26,6 +26,10 @@ void SetKeyboardSource(std::function<void(uint8_t keys[256])> source);
 // From now on the window counts as closed: PumpMessages returns -1.
 void CloseWindow();
 
+// Whether this process may write the file, or make files in the folder, by
+// UTF-8 name (POSIX access(); on Windows, _waccess).
+bool MayWrite(const std::string& path);
+
 // The back buffer, 640 x 240 RGB565, row after row.
 const uint16_t* BackBuffer();
 // The back buffer as an 8-bit RGB PNG; false if the file cannot be written.

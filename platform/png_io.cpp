@@ -4,12 +4,12 @@
 #include "platform/png_io.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "platform/rgb565.h"
@@ -85,9 +85,9 @@ uint16_t to565(const png_byte* p) {
 }  // namespace
 
 std::optional<Image> decodePng(const std::string& path, uint16_t key) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  File file(std::fopen(path.c_str(), "rb"));
+  const std::string fileName = assetPath(path);
+  if (!isRegularFile(fileName)) return std::nullopt;
+  File file(openFile(fileName, "rb"));
   if (!file) return std::nullopt;
   png_byte signature[8];
   if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
@@ -139,7 +139,7 @@ bool encodePng(const std::string& path, const uint16_t* pixels, int width, int h
       p[2] = c.blue;
     }
   }
-  File file(std::fopen(path.c_str(), "wb"));
+  File file(openFile(path, "wb"));
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
   if (!png) return false;

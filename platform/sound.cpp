@@ -3,7 +3,9 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -68,8 +70,8 @@ void fillDevice(void*, Uint8* stream, int length) {
 
 // ALSA prints its failures to standard error, for instance when the machine
 // has no sound card; the game reports nothing, so its messages are dropped.
-#ifdef __EMSCRIPTEN__
-void silenceAlsa() {}  // the browser's audio has no ALSA
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
+void silenceAlsa() {}  // the browser's and Windows' audio have no ALSA
 #else
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void silenceAlsa() {

@@ -1,12 +1,13 @@
 // Text in the default font: a Japanese-capable gothic face found through
-// fontconfig, drawn like a classic 16-pixel screen font (half-width 8 pixels,
-// full-width 16, no antialiasing). Each distinct text is rendered once into an
-// ink mask that is cached apart from its colour and painted onto the back
-// buffer. Without a usable font text draws nothing.
+// fontconfig (bundled with the browser and Windows builds), drawn like a
+// classic 16-pixel screen font (half-width 8 pixels, full-width 16, no
+// antialiasing). Each distinct text is rendered once into an ink mask that is
+// cached apart from its colour and painted onto the back buffer. Without a
+// usable font text draws nothing.
 #include "platform/text.h"
 
 #include <SDL2/SDL_ttf.h>
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_core.h"
 
@@ -75,6 +77,9 @@ TextState text;
 #ifdef __EMSCRIPTEN__
 // The browser has no fontconfig: the page's data brings the font along.
 constexpr const char* kBundledFont = "/font/ipag.ttf";
+#elif defined(_WIN32)
+// Windows has no fontconfig: the font comes in the program's folder.
+constexpr const char* kBundledFont = "font/ipag.ttf";
 #else
 FontFile findFontThroughFontconfig() {
   FontFile found;
@@ -107,6 +112,8 @@ FontFile defaultFontFile() {
   if (const char* overridePath = std::getenv("TORVAK_FONT")) return {overridePath, 0};
 #ifdef __EMSCRIPTEN__
   return {kBundledFont, 0};
+#elif defined(_WIN32)
+  return {kit::detail::programFolder() + "/" + kBundledFont, 0};
 #else
   // The fonts do not change while the program runs; ask fontconfig once.
   static const FontFile found = findFontThroughFontconfig();

@@ -165,6 +165,12 @@ bool openWindow(const std::string& title, bool windowed) {
   // starts, and the player's own settings win.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "torvak", 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", TORVAK_DESKTOP_ID, 0);
+#ifdef _WIN32
+  // The manifest makes the program aware of each monitor's scale; the window
+  // is then sized in points, so it is as large on a 200 % monitor, and the
+  // picture fills it in whole steps of real pixels.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (displayless()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -20,6 +20,17 @@
 
 namespace {
 
+// File names are UTF-8 on every system; a path made from a plain string would
+// take Windows' narrow code page instead.
+std::filesystem::path pathOf(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string nameOf(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 ShotRequest parseShot(const std::string& text) {
   const size_t colon = text.find(':');
   ShotRequest shot;
@@ -33,7 +44,7 @@ ShotRequest parseShot(const std::string& text) {
     throw SimInputError("--shot " + text + ": expected N:FILE or eN:FILE");
   }
   shot.frame = std::stoll(frame);
-  shot.path = std::filesystem::absolute(text.substr(colon + 1)).string();
+  shot.path = nameOf(std::filesystem::absolute(pathOf(text.substr(colon + 1))));
   return shot;
 }
 
@@ -50,13 +61,12 @@ struct LogFile {
 
 // A shot's folder must be there and writable, and the file, if there, too.
 void checkShotWritable(const ShotRequest& shot) {
-  const std::filesystem::path path(shot.path);
+  const std::filesystem::path path = pathOf(shot.path);
   std::error_code error;
   const bool folderOk = std::filesystem::is_directory(path.parent_path(), error) &&
-                        ::access(path.parent_path().c_str(), W_OK | X_OK) == 0;
-  const bool fileOk =
-      !std::filesystem::exists(path, error) ||
-      (!std::filesystem::is_directory(path, error) && ::access(path.c_str(), W_OK) == 0);
+                        kit::MayWrite(nameOf(path.parent_path()));
+  const bool fileOk = !std::filesystem::exists(path, error) ||
+                      (!std::filesystem::is_directory(path, error) && kit::MayWrite(nameOf(path)));
   if (!folderOk || !fileOk) throw SimInputError(shot.path + ": cannot write the shot");
 }
 
@@ -126,7 +136,7 @@ int runSim(const SimOptions& options) {
   if (!options.wavPath.empty()) wav = std::make_unique<WavWriter>(options.wavPath);
   if (!options.dataDir.empty()) {
     std::error_code error;
-    std::filesystem::current_path(options.dataDir, error);
+    std::filesystem::current_path(pathOf(options.dataDir), error);
     if (error) throw SimInputError(options.dataDir + ": cannot enter the data folder");
   }
 
