@@ -28,7 +28,8 @@ void updateEffects() {
     if (kept != i) battle->effectList[kept] = battle->effectList[i];
     ++kept;
   }
-  battle->effectList.erase(battle->effectList.begin() + static_cast<std::ptrdiff_t>(kept), battle->effectList.end());
+  battle->effectList.erase(battle->effectList.begin() + static_cast<std::ptrdiff_t>(kept),
+                           battle->effectList.end());
 }
 
 void clearEffects() {

@@ -71,8 +71,8 @@ TEST_F(EffectsTest, EachBlastStrikesTheMiddleOfItsPictureOnceOnItsOwnUpdate) {
     resetBattleState();
     const int32_t bx = row.bx;
     battle->enemyList = {makeEnemy(Walk, bx + 95, 208),   makeEnemy(Walk, bx + 96, 208),
-                 makeEnemy(Shoot, bx + 159, 208), makeEnemy(Walk, bx + 160, 208),
-                 makeEnemy(Flyer, bx + 100, 100), makeEnemy(Flung, bx + 100, 208)};
+                         makeEnemy(Shoot, bx + 159, 208), makeEnemy(Walk, bx + 160, 208),
+                         makeEnemy(Flyer, bx + 100, 100), makeEnemy(Flung, bx + 100, 208)};
     std::vector<Fields> expected;
     for (const Enemy& enemy : battle->enemyList) expected.push_back(fieldsOf(enemy));
     Effect blast(row.delay, Blast);
@@ -86,7 +86,8 @@ TEST_F(EffectsTest, EachBlastStrikesTheMiddleOfItsPictureOnceOnItsOwnUpdate) {
         }
       }
       for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << row.delay << ", update " << update;
+        ASSERT_EQ(fieldsOf(battle->enemyList[i]), expected[i])
+            << row.delay << ", update " << update;
       }
       EXPECT_EQ(battle->killCount, update < row.delay ? 0u : 2u);
       if (update == row.delay) {  // would be struck again if the blast struck twice
@@ -126,10 +127,12 @@ TEST_F(EffectsTest, ShockWaveMissesTheFarCornersOfThePlane) {
                                 {INT32_MIN, INT32_MAX},
                                 {INT32_MAX, INT32_MIN},
                                 {INT32_MAX, INT32_MAX}};
-  for (const auto& corner : corners) battle->enemyList.push_back(makeEnemy(Flyer, corner[0], corner[1]));
+  for (const auto& corner : corners)
+    battle->enemyList.push_back(makeEnemy(Flyer, corner[0], corner[1]));
   Effect wave(0, ShockWave);
   for (int update = 1; update <= 7; ++update) wave.update();
-  for (const Enemy& enemy : battle->enemyList) EXPECT_EQ(enemy.state, Flyer) << enemy.x << ", " << enemy.y;
+  for (const Enemy& enemy : battle->enemyList)
+    EXPECT_EQ(enemy.state, Flyer) << enemy.x << ", " << enemy.y;
   EXPECT_EQ(battle->killCount, 0u);
 }
 
@@ -249,7 +252,8 @@ TEST_F(EffectsTest, DeflectedArrowStrikesTheFirstTargetInListOrderEachUpdate) {
       }
     }
     for (size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << "update " << update << ", record " << i;
+      EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i])
+          << "update " << update << ", record " << i;
     }
     EXPECT_EQ(battle->killCount, static_cast<uint32_t>(std::min(update, 4)));
   }

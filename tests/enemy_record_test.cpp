@@ -66,8 +66,8 @@ TEST(EnemyRecordRun, AQueuedRecordActsFirstInTheNextFrameAfterScheduledArrivals)
 TEST_F(EnemyRecordTest, TheEnemyPassKeepsSurvivorsInOrderAndMergesTheQueueAtTheEnd) {
   // Arrows far from the giant with their timer at 300 end in this pass.
   battle->enemyList = {makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 1, 0),
-               makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 2, 0),
-               makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 3, 0)};
+                       makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 2, 0),
+                       makeEnemy(Arrow, 600, 10, 0, 0, 300), makeEnemy(12, 3, 0)};
   updateEnemies();
   ASSERT_EQ(battle->enemyList.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(battle->enemyList[i].x, i + 1);

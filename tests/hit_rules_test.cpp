@@ -67,10 +67,11 @@ TEST_F(HitRulesTest, WalkersShootersSummonersAndSlashingOrReelingBrutesAreNeverS
 }
 
 TEST_F(HitRulesTest, PBlowReactionsInListOrder) {
-  battle->enemyList = {makeEnemy(Flung, 200, 100, 1, -3, 40),   makeEnemy(Arrow, 250, 60, -5, 2, 10),
-               makeEnemy(Flyer, 300, 80, -2, 0, 9),     makeEnemy(FlyerFall, 320, 120, 1, 3, 7),
-               makeEnemy(Arrow, 190, 140, 7, -1, 3),    makeEnemy(BruteRun, 350, 100, -3, 0, 4),
-               makeEnemy(BruteHop, 360, 90, -2, -8, 4), makeEnemy(BruteLeap, 400, 130, -8, -5, 4)};
+  battle->enemyList = {
+      makeEnemy(Flung, 200, 100, 1, -3, 40),   makeEnemy(Arrow, 250, 60, -5, 2, 10),
+      makeEnemy(Flyer, 300, 80, -2, 0, 9),     makeEnemy(FlyerFall, 320, 120, 1, 3, 7),
+      makeEnemy(Arrow, 190, 140, 7, -1, 3),    makeEnemy(BruteRun, 350, 100, -3, 0, 4),
+      makeEnemy(BruteHop, 360, 90, -2, -8, 4), makeEnemy(BruteLeap, 400, 130, -8, -5, 4)};
   battle->enemyList[6].hp = 0;
   battle->enemyList[7].hp = 1;
   applyPHit();
@@ -89,7 +90,8 @@ TEST_F(HitRulesTest, PBlowReactionsInListOrder) {
       {BruteKnockback, 0, 4, 414, 100, 3, -4 - run},
       {BruteKnockback, 0, -1, 424, 90, 3, -4 - hop},
       {BruteKnockback, 0, 0, 464, 130, 3, -4 - leap}};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
   EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
 
   // The flyer and the brute taken below 0 hit points count.
@@ -100,11 +102,12 @@ TEST_F(HitRulesTest, PBlowReactionsInListOrder) {
 }
 
 TEST_F(HitRulesTest, NeedleReactionsInListOrder) {
-  battle->enemyList = {makeEnemy(Flung, 300, 100, 1, -3, 40),   makeEnemy(Arrow, 260, 50, -7, 0, 1),
-               makeEnemy(Arrow, 270, 60, -8, 1, 2),     makeEnemy(Flyer, 400, 170, 2, 0, 9),
-               makeEnemy(Arrow, 280, 70, -10, 2, 3),    makeEnemy(FlyerFall, 490, 35, -1, 2, 3),
-               makeEnemy(Arrow, 290, 80, 3, -4, 4),     makeEnemy(BruteRun, 480, 160, -3, 0, 4),
-               makeEnemy(BruteHop, 250, 40, -2, -8, 4), makeEnemy(BruteLeap, 491, 171, -8, -5, 4)};
+  battle->enemyList = {
+      makeEnemy(Flung, 300, 100, 1, -3, 40),   makeEnemy(Arrow, 260, 50, -7, 0, 1),
+      makeEnemy(Arrow, 270, 60, -8, 1, 2),     makeEnemy(Flyer, 400, 170, 2, 0, 9),
+      makeEnemy(Arrow, 280, 70, -10, 2, 3),    makeEnemy(FlyerFall, 490, 35, -1, 2, 3),
+      makeEnemy(Arrow, 290, 80, 3, -4, 4),     makeEnemy(BruteRun, 480, 160, -3, 0, 4),
+      makeEnemy(BruteHop, 250, 40, -2, -8, 4), makeEnemy(BruteLeap, 491, 171, -8, -5, 4)};
   battle->enemyList[7].hp = 0;
   battle->enemyList[9].hp = 2;
   applyNeedleHit();
@@ -126,7 +129,8 @@ TEST_F(HitRulesTest, NeedleReactionsInListOrder) {
       {BruteKnockback, 0, -1, 480, 160, 3 + runOn, -4 - runUp},
       {BruteKnockback, 0, 4, 250, 40, 3 + hopOn, -4 - hopUp},
       {BruteKnockback, 0, 1, 491, 171, 3 + leapOn, -4 - leapUp}};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
   EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
   EXPECT_EQ(battle->killCount, 2u);
 
@@ -137,7 +141,8 @@ TEST_F(HitRulesTest, NeedleReactionsInListOrder) {
                                          {DeflectedArrow, 0, 0, 348, 70, 6, 0},
                                          {DeflectedArrow, 0, 0, 358, 80, -1, 0}};
   ASSERT_EQ(battle->effectList.size(), deflected.size());
-  for (size_t i = 0; i < deflected.size(); ++i) EXPECT_EQ(fieldsOf(battle->effectList[i]), deflected[i]);
+  for (size_t i = 0; i < deflected.size(); ++i)
+    EXPECT_EQ(fieldsOf(battle->effectList[i]), deflected[i]);
 }
 
 TEST_F(HitRulesTest, ABruteWithFiveHitPointsFallsAtTheSixthStrike) {

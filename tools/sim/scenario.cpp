@@ -16,10 +16,10 @@ using nlohmann::json;
 namespace {
 
 constexpr std::array<const char*, 12> kStateNames = {
-    "Walk",     "Flung",     "Shoot",    "Arrow",     "Flyer",      "FlyerFall",
-    "Summoner", "BruteRun",  "BruteHop", "BruteLeap", "BruteSlash", "BruteKnockback"};
-constexpr std::array<const char*, 5> kKindNames = {"Beam", "Blast", "ShockWave",
-                                                   "DeflectedArrow", "Soul"};
+    "Walk",     "Flung",    "Shoot",    "Arrow",     "Flyer",      "FlyerFall",
+    "Summoner", "BruteRun", "BruteHop", "BruteLeap", "BruteSlash", "BruteKnockback"};
+constexpr std::array<const char*, 5> kKindNames = {"Beam", "Blast", "ShockWave", "DeflectedArrow",
+                                                   "Soul"};
 
 // Reads one object's fields, naming the JSON position of whatever is wrong.
 struct Reader {
@@ -98,8 +98,8 @@ Scenario parseScenario(const std::string& text, const std::string& fileName) {
     throw SimInputError(fileName + ": malformed JSON: " + error.what());
   }
   const Reader top = objectAt(fileName, root, "");
-  top.allowOnly({"frameNumber", "giantHp", "killCount", "fadeCounter", "spawnSchedule",
-                 "enemies", "effects"});
+  top.allowOnly({"frameNumber", "giantHp", "killCount", "fadeCounter", "spawnSchedule", "enemies",
+                 "effects"});
   Scenario scenario;
   scenario.frameNumber = top.number<int32_t>("frameNumber");
   if (scenario.frameNumber && *scenario.frameNumber < 0) top.fail("frameNumber", "negative");

@@ -9,9 +9,9 @@
 
 #include "game/entry.h"
 #include "game/key_script.h"
+#include "platform/kit_control.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
-#include "platform/kit_control.h"
 #include "state/battle_state.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/sim_error.h"
