@@ -9,13 +9,7 @@ set(TORVAK_WINDOWS_HEADERS "" CACHE PATH "Folder that holds boost/, CLI/ and nlo
 
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER KIT_SOURCES EXCLUDE REGEX "/platform/web_[^/]*$")
-set(WINDOW_ICON ${CMAKE_SOURCE_DIR}/dist/icons/torvak-128.png)
-set(WINDOW_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/window_icon_png.cpp)
-add_custom_command(OUTPUT ${WINDOW_ICON_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${WINDOW_ICON} -DOUTPUT=${WINDOW_ICON_SOURCE}
-          -DHEADER=platform/window_icon.h -DNAME=kit::detail::kWindowIconPng
-          -P ${CMAKE_SOURCE_DIR}/tools/embed_file.cmake
-  DEPENDS ${WINDOW_ICON} ${CMAKE_SOURCE_DIR}/tools/embed_file.cmake)
+include(tools/window_icon.cmake)
 
 # Only the kit, and its Windows entry, see the libraries.
 set(library_includes "")
