@@ -2,7 +2,6 @@
 // played again by the runner frame for frame, unfinished and tampered files,
 // and the bad files the game and the runner refuse before anything runs.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <csignal>
@@ -36,7 +35,7 @@ struct Output {
 
 Output run(const std::string& command, const std::string& dir) {
   Output out;
-  out.status = runCommand(command + " 2>" + dir + "/errors.txt");
+  out.status = runCommand(command + " 2>" + quoted(dir + "/errors.txt"));
   out.errors = slurp(dir + "/errors.txt");
   return out;
 }
@@ -290,16 +289,21 @@ TEST_F(ReplayFiles, WholeGamesToTheEpitaphReplay) {
 
 // A write that fails during the game (here the file size limit, as a full
 // disk would) stops the recording, not the game, and is reported at the end.
+// The limit is this process's own, set and put back by util-linux's prlimit.
 TEST_F(ReplayFiles, AWriteThatFailsLaterIsReportedAtTheEnd) {
   std::signal(SIGXFSZ, SIG_IGN);
-  rlimit before{};
-  getrlimit(RLIMIT_FSIZE, &before);
-  rlimit small = before;
-  small.rlim_cur = 100;  // the first lines fit, the rest does not
-  setrlimit(RLIMIT_FSIZE, &small);
+  const std::string prlimit =
+      "prlimit --pid " + std::filesystem::read_symlink("/proc/self").string() + " --fsize";
+  ASSERT_EQ(runCommand(prlimit + " --raw --noheadings --output SOFT,HARD >" +
+                       quoted(dir + "/limit.txt")),
+            0);
+  std::string soft, hard;
+  std::istringstream(slurp(dir + "/limit.txt")) >> soft >> hard;
+  // The first lines fit, the rest does not.
+  ASSERT_EQ(runCommand(prlimit + "=100:" + hard), 0);
   const std::string path = dir + "/full.replay";
   const std::string error = recordHeadless(path, 5, "1-400 Z\n", 400);
-  setrlimit(RLIMIT_FSIZE, &before);
+  ASSERT_EQ(runCommand(prlimit + "=" + soft + ":" + hard), 0);
   EXPECT_EQ(error.rfind(path + ": the replay could not be written after frame ", 0), 0u) << error;
   EXPECT_LE(slurp(path).size(), 100u);
 }
