@@ -294,9 +294,9 @@ TEST_F(ReplayFiles, AWriteThatFailsLaterIsReportedAtTheEnd) {
   std::signal(SIGXFSZ, SIG_IGN);
   const std::string prlimit =
       "prlimit --pid " + std::filesystem::read_symlink("/proc/self").string() + " --fsize";
-  ASSERT_EQ(runCommand(prlimit + " --raw --noheadings --output SOFT,HARD >" +
-                       quoted(dir + "/limit.txt")),
-            0);
+  ASSERT_EQ(
+      runCommand(prlimit + " --raw --noheadings --output SOFT,HARD >" + quoted(dir + "/limit.txt")),
+      0);
   std::string soft, hard;
   std::istringstream(slurp(dir + "/limit.txt")) >> soft >> hard;
   // The first lines fit, the rest does not.
