@@ -80,22 +80,27 @@ inline void copyRow(uint16_t* row, const uint16_t* source, int64_t origin, int64
   }
 }
 
-// Copies the eight pixels at source that are not the key to target, keeping
-// the target's pixels where the key is.
-void copyKeyedEight(uint16_t* target, const uint16_t* source, const EightPixels& keys) {
+// The eight pixels at target with those at source that are not the key
+// copied over them.
+EightPixels keyedEight(const uint16_t* target, const uint16_t* source, const EightPixels& keys) {
   EightPixels from, to;
   std::memcpy(&from, source, sizeof from);
   std::memcpy(&to, target, sizeof to);
   const auto keep = reinterpret_cast<EightPixels>(from == keys);
-  to = (to & keep) | (from & ~keep);
-  std::memcpy(target, &to, sizeof to);
+  return (to & keep) | (from & ~keep);
+}
+
+void storeEight(uint16_t* target, const EightPixels& eight) {
+  std::memcpy(target, &eight, sizeof eight);
 }
 
 // Copies the non-key pixels of image rows [top, bottom) (screen rows), the
 // image's left edge at screen column x, within screen columns [left, right),
 // eight at a time across the ink box. Spans under eight are widened where the
-// row allows; the last eight of a span may overlap the ones before, which
-// copies some pixels twice to the same effect.
+// row allows. The last eight of a span may overlap the ones before: they are
+// read before those are written, since reading pixels just written in
+// another eight's store stalls the processor, and they land last, with the
+// same values where they overlap.
 void copyKeyedRows(const Image& image, int64_t x, int64_t y, int64_t top, int64_t bottom,
                    int64_t left, int64_t right) {
   int64_t from = std::max(left, x + image.inkLeft);
@@ -117,8 +122,11 @@ void copyKeyedRows(const Image& image, int64_t x, int64_t y, int64_t top, int64_
       }
       continue;
     }
-    for (int64_t i = 0; i + 8 <= count; i += 8) copyKeyedEight(target + i, source + i, keys);
-    if (count % 8 != 0) copyKeyedEight(target + count - 8, source + count - 8, keys);
+    const EightPixels last = keyedEight(target + count - 8, source + count - 8, keys);
+    for (int64_t i = 0; i + 8 < count; i += 8) {
+      storeEight(target + i, keyedEight(target + i, source + i, keys));
+    }
+    storeEight(target + count - 8, last);
   }
 }
 
