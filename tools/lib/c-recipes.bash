@@ -1,0 +1,64 @@
+# Shared by tools/build-web and tools/build-windows: the recipes for the
+# libraries that both compile straight from their C files, with no configure
+# step, through the script's own compile_library (LIBRARY FLAGS FILE...).
+# Each recipe runs in the unpacked sources with the install folder as
+# argument, as tools/lib/debian-sources.bash's library calls it.
+#
+# Before the libraries are built, set:
+#   zlib_include   the folder with the zlib.h that FreeType compiles against
+#   vorbis_flags   libvorbis's compiler flags beyond its include folders
+
+# libogg and libvorbis are plain C without a configured header but libogg's
+# sized types: compiled straight, their checks would take longer than the
+# build.
+build_libogg() {
+  mkdir -p "$1/lib" "$1/include/ogg"
+  sed -e 's/@INCLUDE_INTTYPES_H@/0/; s/@INCLUDE_STDINT_H@/1/; s/@INCLUDE_SYS_TYPES_H@/0/' \
+    -e 's/@SIZE16@/int16_t/; s/@USIZE16@/uint16_t/; s/@SIZE32@/int32_t/; s/@USIZE32@/uint32_t/' \
+    -e 's/@SIZE64@/int64_t/; s/@USIZE64@/uint64_t/' \
+    include/ogg/config_types.h.in >"$1/include/ogg/config_types.h"
+  cp include/ogg/ogg.h include/ogg/os_types.h "$1/include/ogg/"
+  compile_library "$1/lib/libogg.a" "-I$1/include" "$PWD/src/bitwise.c" "$PWD/src/framing.c"
+}
+
+build_libvorbis() {
+  mkdir -p "$1/lib" "$1/include"
+  local sources=() file
+  for file in lib/*.c; do
+    case $file in
+      lib/barkmel.c | lib/psytune.c | lib/tone.c | lib/vorbisfile.c) ;;  # programs, and the next
+      *) sources+=("$PWD/$file") ;;
+    esac
+  done
+  local flags="$vorbis_flags -I$PWD/include -I$PWD/lib -I${prefix[libogg]}/include"
+  compile_library "$1/lib/libvorbis.a" "$flags" "${sources[@]}"
+  compile_library "$1/lib/libvorbisfile.a" "$flags" "$PWD/lib/vorbisfile.c"
+  cp -r include/vorbis "$1/include/"
+}
+
+# FreeType the way its INSTALL.ANY describes: the base files and one file per
+# module, with its default options (no HarfBuzz, PNG, Brotli or bzip2) but
+# the system's zlib, which its own copy would clash with at link time.
+build_freetype() {
+  local base=(ftsystem ftinit ftdebug ftbase ftbbox ftglyph ftbdf ftbitmap ftcid ftfstype ftgasp
+    ftgxval ftmm ftotval ftpatent ftpfr ftstroke ftsynth fttype1 ftwinfnt)
+  local modules=(autofit/autofit bdf/bdf cff/cff cid/type1cid gzip/ftgzip lzw/ftlzw pcf/pcf
+    pfr/pfr psaux/psaux pshinter/pshinter psnames/psnames raster/raster sdf/sdf sfnt/sfnt
+    smooth/smooth svg/svg truetype/truetype type1/type1 type42/type42 winfonts/winfnt)
+  local sources=() name
+  for name in "${base[@]}"; do sources+=("$PWD/src/base/$name.c"); done
+  for name in "${modules[@]}"; do sources+=("$PWD/src/$name.c"); done
+  mkdir -p "$1/lib" "$1/include/freetype2"
+  compile_library "$1/lib/libfreetype.a" \
+    "-DFT2_BUILD_LIBRARY -DFT_CONFIG_OPTION_SYSTEM_ZLIB -I$PWD/include -I$zlib_include" \
+    "${sources[@]}"
+  cp -r include/ft2build.h include/freetype "$1/include/freetype2/"
+}
+
+# SDL2_ttf is one file over FreeType.
+build_libsdl2_ttf() {
+  mkdir -p "$1/lib" "$1/include/SDL2"
+  compile_library "$1/lib/libSDL2_ttf.a" \
+    "-I${prefix[libsdl2]}/include/SDL2 -I${prefix[freetype]}/include/freetype2" "$PWD/SDL_ttf.c"
+  cp SDL_ttf.h "$1/include/SDL2/"
+}
