@@ -137,4 +137,4 @@ echo "any key: held key, release and Caps Lock ignored; fresh press and close an
 echo "Alt+Enter and F11 switch to fullscreen (crisp, doubled, centred) and back, unanswered,"
 echo "and stay out of the key read"
 INSIDE
-xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$probe" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"
+on_virtual_display 1600x900 bash "$work/inside.sh" "$probe" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"

@@ -55,8 +55,8 @@ if [ -z "${TORVAK_FAULTS_ON_DISPLAY:-}" ]; then
     echo "font '$font': no text, same battle"
   done
 
-  exec xvfb-run -a -s "-screen 0 1024x768x24" env TORVAK_FAULTS_ON_DISPLAY=1 \
-    bash "$script" "$@"
+  on_virtual_display 1024x768 env TORVAK_FAULTS_ON_DISPLAY=1 bash "$script" "$@"
+  exit
 fi
 
 # --- On the virtual display, with a window manager that can close windows. ---

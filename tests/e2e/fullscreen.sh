@@ -53,5 +53,5 @@ wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/game.log"; fail "the game exited with $status"; }
 echo "fullscreen at start, Alt+Enter and F11 switch back and forth; class $class, icon 128 x 128"
 INSIDE
-xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$game" "$work" "$class" \
+on_virtual_display 1600x900 bash "$work/inside.sh" "$game" "$work" "$class" \
   "$source_dir/tests/e2e/lib/x11.bash"

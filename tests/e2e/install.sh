@@ -42,7 +42,7 @@ start_from_menu() { # desktop entry
   local command
   read -ra command <<<"$(menu_command "$1")"
   [ ${#command[@]} -gt 0 ] || fail "no Exec line in $1"
-  xvfb-run -a bash "$work/inside.sh" "$here/lib/x11.bash" "${command[@]}"
+  on_virtual_display 1280x1024 bash "$work/inside.sh" "$here/lib/x11.bash" "${command[@]}"
 }
 
 prefix="$work/prefix"

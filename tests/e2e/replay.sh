@@ -108,5 +108,5 @@ close_game
 echo "replay in the window: keys ignored, ends where recorded and on close"
 INSIDE
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$game" "$sim" "$data" "$work" \
+on_virtual_display 1024x768 bash "$work/inside.sh" "$game" "$sim" "$data" "$work" \
   "$(realpath "$(dirname "$0")")/lib/x11.bash"

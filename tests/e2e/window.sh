@@ -95,7 +95,7 @@ wait "$pid" || status=$?
 echo "closed after $(($(milliseconds) - start)) ms"
 INSIDE
 
-xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/inside.sh" "$game" "$data" "$work" \
+on_virtual_display 1600x900 bash "$work/inside.sh" "$game" "$data" "$work" \
   "$(realpath "$(dirname "$0")")/lib/x11.bash"
 
 # A bare X server with no window manager never gives the window focus; the
@@ -120,4 +120,4 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "after SIGTERM the game exited with $status, not 0"
 BARE
-xvfb-run -a bash "$work/bare.sh" "$game" "$data" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"
+on_virtual_display 1280x1024 bash "$work/bare.sh" "$game" "$data" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"

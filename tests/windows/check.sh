@@ -52,8 +52,8 @@ if [ -z "${TORVAK_WINDOWS_ON_DISPLAY:-}" ]; then
   done
   rm -rf "$work"
   trap - EXIT
-  exec xvfb-run -a -s "-screen 0 1024x768x24" env TORVAK_WINDOWS_ON_DISPLAY=1 \
-    bash "$script" "$@"
+  on_virtual_display 1024x768 env TORVAK_WINDOWS_ON_DISPLAY=1 bash "$script" "$@"
+  exit
 fi
 
 make_work_dir

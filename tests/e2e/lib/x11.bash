@@ -13,6 +13,16 @@ need_tools() {
   done
 }
 
+# Runs a command on a new virtual X display of the given size, e.g. 1600x900.
+# Xvfb normally resets whenever its last client leaves and turns away whoever
+# connects meanwhile; a game started while a probe (xwd, wmctrl) comes and
+# goes then finds no display at all. -noreset keeps the server as it is.
+on_virtual_display() {
+  local size=$1
+  shift
+  xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$@"
+}
+
 # Makes the script's own folder, in work, removed however the script ends.
 make_work_dir() {
   work=$(mktemp -d)
