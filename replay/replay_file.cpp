@@ -56,14 +56,9 @@ bool startsWithDigit(const std::string& line) {
       version.find_first_not_of("0123456789") != std::string::npos) {
     in.fail("not a Torvak replay (the first line is not '" + kHeader + "')");
   }
-  if (std::stoi(version) < kReplayFormatVersion) {
-    in.fail("a replay of format " + version +
-            ", recorded by an older Torvak whose checksums cover other values; this Torvak "
-            "plays format " +
-            thisVersion + " only");
-  }
-  in.fail("a replay of format " + version + ", recorded by a newer Torvak; this Torvak plays " +
-          "format " + thisVersion + " only");
+  const bool older = std::stoi(version) < kReplayFormatVersion;
+  in.fail("a replay of format " + version + ", from " + (older ? "an older" : "a newer") +
+          " version of Torvak; this version plays format " + thisVersion + " only");
 }
 
 // Where the reader is in the file.

@@ -20,5 +20,8 @@ every replay saved by players fails like this one. Raise kReplayFormatVersion
 (replay/replay_file.h) so that old replays are refused with a clear message,
 and record these fixtures again (tests/fixtures/replays/recorded/README.md).
 HINT
+else
+  echo "If the replay format's version went up, record these fixtures again"
+  echo "(tests/fixtures/replays/recorded/README.md)."
 fi
 exit 1

@@ -126,11 +126,10 @@ TEST(ReplayFormat, BadFilesNameTheFileAndLine) {
        "ELF\x02\x01\x01",
        "r:1: not a Torvak replay"},
       {"1-5 Z\n", "r:1: not a Torvak replay"},
-      {"torvak-replay " + newer + "\nseed 5\n", "r:1: a replay of format " + newer +
-                                                    ", recorded by a newer Torvak; this Torvak "
-                                                    "plays format " +
-                                                    current + " only"},
-      {"torvak-replay 0\nseed 5\n", "r:1: a replay of format 0, recorded by an older Torvak"},
+      {"torvak-replay " + newer + "\nseed 5\n",
+       "r:1: a replay of format " + newer +
+           ", from a newer version of Torvak; this version plays format " + current + " only"},
+      {"torvak-replay 0\nseed 5\n", "r:1: a replay of format 0, from an older version of Torvak"},
       {"torvak-replay " + current + "x\n",
        "r:1: not a Torvak replay (the first line is not 'torvak-replay " + current + "')"},
       {"torvak-replay 99999999999\n", "r:1: not a Torvak replay"},
