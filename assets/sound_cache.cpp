@@ -13,3 +13,5 @@ SoundAsset::SoundAsset(const std::string& soundPath)
 SoundAsset::~SoundAsset() { FreeSound(handle, 0); }
 
 SoundRef acquireSound(const std::string& path) { return SoundRef(path); }
+
+void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, kPlayOnce, 1); }

@@ -28,3 +28,6 @@ using SoundRef = boost::flyweights::flyweight<
     boost::flyweights::simple_locking, boost::flyweights::static_holder>;
 
 SoundRef acquireSound(const std::string& path);
+
+// Starts the sound from its beginning, once, without waiting for it.
+void playOnce(const SoundRef& sound);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "state/battle_state.h"
+#include "state/list_update.h"
 
 namespace {
 // The paths as strings made once: a construction looks them up without first
@@ -21,16 +22,8 @@ Effect::Effect(int32_t effectDelay, EffectKind effectKind)
 
 void appendEffect(const Effect& effect) { battle->effectList.push_back(effect); }
 
-void updateEffects() {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < battle->effectList.size(); ++i) {
-    if (battle->effectList[i].update()) continue;
-    if (kept != i) battle->effectList[kept] = battle->effectList[i];
-    ++kept;
-  }
-  battle->effectList.erase(battle->effectList.begin() + static_cast<std::ptrdiff_t>(kept),
-                           battle->effectList.end());
-}
+// No effect makes an effect, so the list stays as it is during the pass.
+void updateEffects() { updateAndRemoveFinished(battle->effectList); }
 
 void clearEffects() {
   battle->effectList.clear();

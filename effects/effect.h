@@ -6,6 +6,12 @@
 
 #include "assets/image_cache.h"
 
+// The beam sets off a blast for each delay from the first to the last, a step
+// apart: 60, 63, ..., 87.
+constexpr int32_t kFirstBlastDelay = 60;
+constexpr int32_t kLastBlastDelay = 87;
+constexpr int32_t kBlastDelayStep = 3;
+
 enum EffectKind : uint32_t {
   Beam = 0,
   Blast = 1,

@@ -1,29 +1,81 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "assets/sound_cache.h"
 #include "effects/effect.h"
 #include "enemies/blows.h"
-#include "enemies/enemy.h"
+#include "enemies/enemy_states.h"
+#include "enemies/zone.h"
 #include "platform/kit.h"
 #include "state/battle_state.h"
 
 namespace {
 
+// Every effect shows each picture of its strip for this many updates.
+constexpr int32_t kUpdatesPerPicture = 4;
+constexpr int32_t kBeamUpdates = 24;
+constexpr int32_t kBlastUpdates = 24;
+
+// The blasts stand on an arc along the ground, the first at its left end and
+// each next one 3 frames of delay, a tenth of a half-turn, further on.
+constexpr int32_t kBlastArcRadius = 150;
+constexpr int32_t kBlastArcCentreX = 50;
+constexpr int32_t kBlastDelayPerHalfTurn = 30;
+constexpr double kBlastPi = 3.141592;
+// The angle of the first blast: 3 * kBlastPi / 5 as doubles compute it, one
+// step above the double nearest 1.8849552.
+constexpr double kBlastArcStart = 1.8849552000000003;
+static_assert(kBlastArcStart == 3 * kBlastPi / 5);
+// The middle 64 pixels of the 256-pixel-wide blast picture throw the soldiers
+// standing in it, whatever their height.
+constexpr Zone kBlastBand{96, 159, INT32_MIN, INT32_MAX};
+
 // The giant's hands meet here; the shock-wave rings grow from this point.
 constexpr int32_t kClapX = 234;
 constexpr int32_t kClapY = 54;
+constexpr int32_t kShockWaveGrowth = 18;  // pixels of radius per update
+constexpr int32_t kShockWaveRings = 3;    // one pixel apart
+constexpr int32_t kShockWaveLastUpdate = 6;
+
+// A deflected arrow strikes what lies in this box around its point.
+constexpr Zone kDeflectedArrowReach{-16, 15, -8, 7};
+
+// The speeds the blows give, in the order they are drawn; those of a flyer's
+// vx are added to its own.
+constexpr SpeedDraw kBlastFlingVy{-6, -5};
+constexpr SpeedDraw kFlingVx{-4, 8};
+constexpr SpeedDraw kWaveBruteVx{3, 6};
+constexpr SpeedDraw kWaveBruteVy{0, -4};
+constexpr SpeedDraw kWaveFlyerPushVx{1, 2};
+constexpr SpeedDraw kWaveFlyerVy{-2, -4};
+constexpr SpeedDraw kArrowFlyerPushVx{-2, 4};
+constexpr SpeedDraw kArrowFlyerVy{-1, -3};
+constexpr SpeedDraw kArrowFlingVy{-2, -4};
+
+// The soul rises a pixel every 5 updates and sways 30 pixels either side of
+// x = 170.
+constexpr int32_t kSoulRiseEvery = 5;
+constexpr int32_t kSoulSway = 30;
+constexpr double kSoulSwayRate = 0.05;  // radians per update
+constexpr int32_t kSoulSwayCentreX = 170;
+constexpr int32_t kSoulPictures = 4;
+constexpr int32_t kSoulLastUpdate = 600;
 
 bool updateBeam(Effect& beam) {
-  DrawImage(100, -20, imageFrame(beam.beamEffectImages, beam.counter / 4), kTransparent);
+  // The flash lies over the giant's picture.
+  DrawImage(kGiantX, kGiantY, imageFrame(beam.beamEffectImages, beam.counter / kUpdatesPerPicture),
+            kTransparent);
   beam.counter += 1;
-  return beam.counter >= 24;
+  return beam.counter >= kBeamUpdates;
 }
 
 // Where a blast stands along the ground, from its delay.
 int32_t blastX(int32_t delay) {
-  return static_cast<int32_t>(150 * std::cos((delay - 60) * 3.141592 / 30 - 1.8849552000000003) +
-                              50);
+  return static_cast<int32_t>(
+      kBlastArcRadius * std::cos((delay - kFirstBlastDelay) * kBlastPi / kBlastDelayPerHalfTurn -
+                                 kBlastArcStart) +
+      kBlastArcCentreX);
 }
 
 bool updateBlast(Effect& blast) {
@@ -32,25 +84,26 @@ bool updateBlast(Effect& blast) {
   const int32_t bx = blastX(blast.delay);
   if (blast.counter == blast.delay) {
     static const SoundRef blastSound = acquireSound("src/sen_mi_lasergun04.mp3");
-    StartSound(blastSound.get().handle, kPlayOnce, 1);
-    // The middle 64 pixels of the blast throw the soldiers standing in it.
+    playOnce(blastSound);
+    const Zone band = kBlastBand.movedBy(bx, 0);
     for (Enemy& enemy : battle->enemyList) {
-      if ((enemy.state == Walk || enemy.state == Shoot) && enemy.x >= bx + 96 &&
-          enemy.x <= bx + 159) {
+      if (enemyState(enemy.state).blast == OnBlast::Fling && band.holds(enemy.x, enemy.y)) {
         flingEnemy(enemy);
-        enemy.vy = -6 - RandomUpTo(5);
-        enemy.vx = RandomUpTo(8) - 4;
+        enemy.vy = drawSpeed(kBlastFlingVy);
+        enemy.vx = drawSpeed(kFlingVx);
       }
     }
   }
-  if (blast.counter - blast.delay >= 24) return true;
-  DrawImage(bx, 0, imageFrame(blast.blastImages, (blast.counter - blast.delay) / 4), kTransparent);
+  if (blast.counter - blast.delay >= kBlastUpdates) return true;
+  DrawImage(bx, 0,
+            imageFrame(blast.blastImages, (blast.counter - blast.delay) / kUpdatesPerPicture),
+            kTransparent);
   return false;
 }
 
 bool updateShockWave(Effect& wave) {
-  const int32_t radius = 18 * wave.counter;
-  for (int32_t ring = 0; ring < 3; ++ring)
+  const int32_t radius = kShockWaveGrowth * wave.counter;
+  for (int32_t ring = 0; ring < kShockWaveRings; ++ring)
     DrawCircleShape(kClapX, kClapY, radius + ring, 0, kOutline);
   for (Enemy& enemy : battle->enemyList) {
     // A record at a far corner of the 32-bit plane is over 2^63 away,
@@ -59,63 +112,64 @@ bool updateShockWave(Effect& wave) {
     const int64_t dy = enemy.y - int64_t{kClapY};
     const uint64_t distanceSquared = uint64_t(dx * dx) + uint64_t(dy * dy);
     if (distanceSquared >= uint64_t(int64_t{radius} * radius)) continue;
-    switch (enemy.state) {
-      case Arrow:
+    switch (enemyState(enemy.state).shockWave) {
+      case OnShockWave::Untouched:
+        break;
+      case OnShockWave::SendAway:
         sendArrowAway(enemy);
         break;
-      case BruteRun:
-      case BruteHop:
-      case BruteLeap:
+      case OnShockWave::Wound:
         woundBrute(enemy);
-        enemy.vx = 3 + RandomUpTo(6);
-        enemy.vy = -RandomUpTo(4);
+        enemy.vx = drawSpeed(kWaveBruteVx);
+        enemy.vy = drawSpeed(kWaveBruteVy);
         break;
-      case Flyer:
+      case OnShockWave::BringDown:
         bringDownFlyer(enemy);
-        enemy.vx += 1 + RandomUpTo(2);
-        enemy.vy = -2 - RandomUpTo(4);
-        break;
-      default:
+        enemy.vx += drawSpeed(kWaveFlyerPushVx);
+        enemy.vy = drawSpeed(kWaveFlyerVy);
         break;
     }
   }
   wave.counter += 1;
-  return wave.counter > 6;
+  return wave.counter > kShockWaveLastUpdate;
 }
 
 bool updateDeflectedArrow(Effect& arrow) {
   arrow.x += arrow.vx;
-  if (arrow.counter % 6 == 0) arrow.vy += 1;
+  if (arrow.counter % kArrowFallEvery == 0) arrow.vy += 1;
   arrow.y += arrow.vy;
   DrawSegment(arrow.x + arrow.vx, arrow.y + arrow.vy, arrow.x, arrow.y, 0, 1);
 
   // Only the first enemy in the arrow's way is struck.
+  const Zone reach = kDeflectedArrowReach.movedBy(arrow.x, arrow.y);
   auto struck =
       std::find_if(battle->enemyList.begin(), battle->enemyList.end(), [&](const Enemy& enemy) {
-        const bool target = enemy.state == Walk || enemy.state == Shoot || enemy.state == Flyer ||
-                            enemy.state == Summoner || enemy.state == BruteHop;
-        return target && enemy.x >= arrow.x - 16 && enemy.x <= arrow.x + 15 &&
-               enemy.y >= arrow.y - 8 && enemy.y <= arrow.y + 7;
+        return enemyState(enemy.state).deflectedArrow != OnDeflectedArrow::Untouched &&
+               reach.holds(enemy.x, enemy.y);
       });
   if (struck != battle->enemyList.end()) {
     Enemy& enemy = *struck;
-    if (enemy.state == BruteHop) {
-      // The hopping brute bats the arrow back at the giant.
-      Enemy returned(arrow.x, arrow.y, Arrow);
-      returned.timer = 0;
-      returned.vx = -arrow.vx;
-      returned.vy = arrow.vy;
-      battle->enemyList.push_back(returned);
-      return true;
-    }
-    if (enemy.state == Flyer) {
-      bringDownFlyer(enemy);
-      enemy.vx += RandomUpTo(4) - 2;
-      enemy.vy = -1 - RandomUpTo(3);
-    } else {
-      flingEnemy(enemy);
-      enemy.vy = -2 - RandomUpTo(4);
-      enemy.vx = RandomUpTo(8) - 4;
+    switch (enemyState(enemy.state).deflectedArrow) {
+      case OnDeflectedArrow::Untouched:
+        break;
+      case OnDeflectedArrow::BatBack: {
+        Enemy returned(arrow.x, arrow.y, Arrow);
+        returned.timer = 0;
+        returned.vx = -arrow.vx;
+        returned.vy = arrow.vy;
+        battle->enemyList.push_back(returned);
+        return true;
+      }
+      case OnDeflectedArrow::BringDown:
+        bringDownFlyer(enemy);
+        enemy.vx += drawSpeed(kArrowFlyerPushVx);
+        enemy.vy = drawSpeed(kArrowFlyerVy);
+        break;
+      case OnDeflectedArrow::Fling:
+        flingEnemy(enemy);
+        enemy.vy = drawSpeed(kArrowFlingVy);
+        enemy.vx = drawSpeed(kFlingVx);
+        break;
     }
   }
   arrow.counter += 1;
@@ -123,11 +177,14 @@ bool updateDeflectedArrow(Effect& arrow) {
 }
 
 bool updateSoul(Effect& soul) {
-  if (soul.counter % 5 == 0) soul.y -= 1;
-  soul.x = static_cast<int32_t>(30 * std::cos(0.05 * soul.counter) + 170);
-  DrawImage(soul.x, soul.y, imageFrame(soul.soulImages, (soul.counter / 4) % 4), kTransparent);
+  if (soul.counter % kSoulRiseEvery == 0) soul.y -= 1;
+  soul.x =
+      static_cast<int32_t>(kSoulSway * std::cos(kSoulSwayRate * soul.counter) + kSoulSwayCentreX);
+  DrawImage(soul.x, soul.y,
+            imageFrame(soul.soulImages, (soul.counter / kUpdatesPerPicture) % kSoulPictures),
+            kTransparent);
   soul.counter += 1;
-  return soul.counter > 600;
+  return soul.counter > kSoulLastUpdate;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// One function per enemy state: each moves, draws and acts for one frame and
-// returns true when the record is to be removed.
+// One function per enemy state, named by its entry in enemies/enemy_states.h:
+// each moves, draws and acts for one frame and returns true when the record
+// is to be removed.
 #pragma once
 
 #include "assets/sound_cache.h"
@@ -18,5 +19,3 @@ bool updateBruteHop(Enemy& enemy);
 bool updateBruteLeap(Enemy& enemy);
 bool updateBruteSlash(Enemy& enemy);
 bool updateBruteKnockback(Enemy& enemy);
-
-inline void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, kPlayOnce, 1); }

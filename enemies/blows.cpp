@@ -1,5 +1,6 @@
 #include "enemies/blows.h"
 
+#include "platform/kit.h"
 #include "state/battle_state.h"
 
 void flingEnemy(Enemy& enemy) {
@@ -24,3 +25,8 @@ void woundBrute(Enemy& brute) {
 void sendArrowAway(Enemy& arrow) { arrow.timer = kTimerGone; }
 
 void woundGiant(int32_t hitPoints) { battle->giantHp -= hitPoints; }
+
+int32_t drawSpeed(SpeedDraw draw) {
+  return draw.spread < 0 ? draw.from - RandomUpTo(-draw.spread)
+                         : draw.from + RandomUpTo(draw.spread);
+}

@@ -19,5 +19,13 @@ void woundBrute(Enemy& brute);
 // The arrow goes: its own next update removes it.
 void sendArrowAway(Enemy& arrow);
 
-// The giant loses hit points; nothing raises them again.
+// The giant loses hit points; nothing in play gives them back.
 void woundGiant(int32_t hitPoints);
+
+// A speed in pixels a frame that a struck body takes, drawn at random: from
+// `from`, up to |spread| further on, upwards or leftwards when spread < 0.
+struct SpeedDraw {
+  int32_t from;
+  int32_t spread;
+};
+int32_t drawSpeed(SpeedDraw draw);

@@ -3,22 +3,66 @@
 #include "enemies/blows.h"
 #include "state/battle_state.h"
 
-namespace {}  // namespace
+namespace {
+
+constexpr int32_t kRunSpeed = 3;  // pixels a frame to the left
+constexpr int32_t kFramesPerRunPicture = 4;
+constexpr int32_t kRunPictures = 6;
+// Running nearer than this, the brute leaps at the giant.
+constexpr int32_t kLeapFromX = 380;
+constexpr int32_t kLeapVx = -8;
+constexpr int32_t kLeapVy = -5;
+// Each frame of a run, a hop comes with 5 chances in 501.
+constexpr int32_t kHopRoll = 500;
+constexpr int32_t kHopChances = 5;
+constexpr int32_t kHopVx = -2;
+constexpr int32_t kHopVy = -8;
+
+// The speed downwards grows by one every this many frames.
+constexpr int32_t kLeapFallEvery = 5;
+constexpr int32_t kHopFallEvery = 3;
+constexpr int32_t kKnockbackFallEvery = 6;
+
+// Leaping nearer than this, the brute slashes.
+constexpr int32_t kSlashFromX = 230;
+// The slash shows each of its 10 pictures for 3 frames; its sound comes on
+// frame 15 and its blow on frame 21, counted from 0.
+constexpr int32_t kFramesPerSlashPicture = 3;
+constexpr int32_t kSlashPictures = 10;
+constexpr int32_t kSlashSounds = 15;
+constexpr int32_t kSlashStrikes = 21;
+constexpr int32_t kSlashDamage = 10;
+// After the slash the brute hops back.
+constexpr int32_t kHopBackVx = 8;
+constexpr int32_t kHopBackVy = -4;
+
+// A hop that carries the brute nearer than this strikes the giant with its
+// body and bounces it back.
+constexpr int32_t kBodyBlowX = 220;
+constexpr int32_t kBodyBlowDamage = 5;
+constexpr int32_t kBounceVx = 8;
+constexpr int32_t kBounceVy = -2;
+constexpr double kHopSpin = 0.5317;  // radians a frame, counter-clockwise
+
+}  // namespace
 
 bool updateBruteRun(Enemy& enemy) {
   enemy.animCounter += 1;
-  enemy.x -= 3;
-  DrawImage(enemy.x, enemy.y, imageFrame(enemy.imgURun, (enemy.animCounter / 4) % 6), kTransparent);
-  if (enemy.x < 380) {
-    enemy.vx = -8;
-    enemy.vy = -5;
+  enemy.x -= kRunSpeed;
+  DrawImage(
+      enemy.x, enemy.y,
+      imageFrame(enemy.bruteRunImages, (enemy.animCounter / kFramesPerRunPicture) % kRunPictures),
+      kTransparent);
+  if (enemy.x < kLeapFromX) {
+    enemy.vx = kLeapVx;
+    enemy.vy = kLeapVy;
     enemy.timer = 0;
     enemy.state = BruteLeap;
   }
   // A random hop wins over the leap.
-  if (RandomUpTo(500) < 5) {
-    enemy.vx = -2;
-    enemy.vy = -8;
+  if (RandomUpTo(kHopRoll) < kHopChances) {
+    enemy.vx = kHopVx;
+    enemy.vy = kHopVy;
     enemy.timer = 0;
     enemy.state = BruteHop;
   }
@@ -27,9 +71,9 @@ bool updateBruteRun(Enemy& enemy) {
 
 bool updateBruteLeap(Enemy& enemy) {
   enemy.timer += 1;
-  if (enemy.timer % 5 == 0) enemy.vy += 1;
+  if (enemy.timer % kLeapFallEvery == 0) enemy.vy += 1;
   enemy.x += enemy.vx;
-  if (enemy.x < 230) {
+  if (enemy.x < kSlashFromX) {
     enemy.timer = 0;
     enemy.state = BruteSlash;
   }
@@ -39,46 +83,47 @@ bool updateBruteLeap(Enemy& enemy) {
     enemy.y = kBruteGroundY;
     enemy.state = BruteRun;
   }
-  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.imgUNJump, 0), kTransparent,
+  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.bruteLeapImage, 0), kTransparent,
                    kNotMirrored);
   return false;
 }
 
 bool updateBruteSlash(Enemy& enemy) {
-  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.imgUAttack, enemy.timer / 3),
+  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0,
+                   imageFrame(enemy.bruteSlashImages, enemy.timer / kFramesPerSlashPicture),
                    kTransparent, kNotMirrored);
   // The sound is first loaded when it is first played.
-  if (enemy.timer == 15 && battle->giantHp > 0) {
+  if (enemy.timer == kSlashSounds && battle->giantHp > 0) {
     static const SoundRef slashSound = acquireSound("src/sen_ka_hamono_syupin01.mp3");
     playOnce(slashSound);
   }
-  if (enemy.timer == 21) woundGiant(10);
+  if (enemy.timer == kSlashStrikes) woundGiant(kSlashDamage);
   enemy.timer += 1;
-  if (enemy.timer / 3 == 10) {
+  if (enemy.timer / kFramesPerSlashPicture == kSlashPictures) {
     // The hop back counts on from the slash's timer.
     enemy.state = BruteHop;
-    enemy.vx = 8;
-    enemy.vy = -4;
+    enemy.vx = kHopBackVx;
+    enemy.vy = kHopBackVy;
   }
   return false;
 }
 
 bool updateBruteHop(Enemy& enemy) {
   enemy.timer += 1;
-  if (enemy.timer % 3 == 0) enemy.vy += 1;
+  if (enemy.timer % kHopFallEvery == 0) enemy.vy += 1;
   enemy.x += enemy.vx;
-  if (enemy.x < 220) {
-    woundGiant(5);  // the body blow
-    enemy.vx = 8;
-    enemy.vy = -2;
+  if (enemy.x < kBodyBlowX) {
+    woundGiant(kBodyBlowDamage);
+    enemy.vx = kBounceVx;
+    enemy.vy = kBounceVy;
   }
   enemy.y += enemy.vy;
   if (enemy.y > kBruteGroundY) {
     enemy.y = kBruteGroundY;
     enemy.state = BruteRun;
   }
-  DrawImageRotated(enemy.x, enemy.y, 1.0, -enemy.timer * 0.5317, imageFrame(enemy.imgUJump, 0),
-                   kTransparent, kNotMirrored);
+  DrawImageRotated(enemy.x, enemy.y, 1.0, -enemy.timer * kHopSpin,
+                   imageFrame(enemy.bruteHopImage, 0), kTransparent, kNotMirrored);
   return false;
 }
 
@@ -88,7 +133,7 @@ bool updateBruteKnockback(Enemy& enemy) {
     playOnce(hurtSound);
   }
   enemy.timer += 1;
-  if (enemy.timer % 6 == 0) enemy.vy += 1;
+  if (enemy.timer % kKnockbackFallEvery == 0) enemy.vy += 1;
   enemy.x += enemy.vx;
   enemy.y += enemy.vy;
   // A brute with no hit points left falls through the ground.
@@ -96,7 +141,7 @@ bool updateBruteKnockback(Enemy& enemy) {
     enemy.y = kBruteGroundY;
     enemy.state = BruteRun;
   }
-  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.imgUDamage, 0), kTransparent,
-                   kNotMirrored);
+  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.bruteKnockbackImage, 0),
+                   kTransparent, kNotMirrored);
   return enemy.y > kScreenHeight;
 }

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/kit.h"
 #include "state/battle_state.h"
+#include "state/list_update.h"
 
 namespace {
 // The paths as strings made once: a construction looks them up without first
@@ -17,22 +19,32 @@ const std::string kUJump = "src/u_jump.png";
 const std::string kUNJump = "src/u_n_jump.png";
 const std::string kUAttack = "src/u_attack.png";
 const std::string kUDamage = "src/u_damage.png";
+
+constexpr int32_t kFlyerTopY = 30;
+constexpr int32_t kFlyerHeightSpread = 120;
 }  // namespace
 
 Enemy::Enemy(int32_t startX, int32_t startY, int32_t startState)
     : state(startState),
       x(startX),
       y(startY),
-      imgEnemyRun(acquireImageStrip(kEnemyRun, 6, 6, 16, 16)),
-      imgEnemyAttack(acquireImageStrip(kEnemyAttack, 6, 6, 16, 16)),
-      imgEnemy2Run(acquireImage(kEnemy2Run)),
-      imgEnemy2Damage(acquireImageStrip(kEnemy2Damage, 4, 4, 16, 16)),
-      imgEnemy3(acquireImageStrip(kEnemy3, 6, 6, 16, 16)),
-      imgURun(acquireImageStrip(kURun, 6, 6, 32, 32)),
-      imgUJump(acquireImage(kUJump)),
-      imgUNJump(acquireImage(kUNJump)),
-      imgUAttack(acquireImageStrip(kUAttack, 10, 10, 128, 128)),
-      imgUDamage(acquireImage(kUDamage)) {}
+      soldierRunImages(acquireImageStrip(kEnemyRun, 6, 6, 16, 16)),
+      soldierShootImages(acquireImageStrip(kEnemyAttack, 6, 6, 16, 16)),
+      flyerImage(acquireImage(kEnemy2Run)),
+      flyerFallImages(acquireImageStrip(kEnemy2Damage, 4, 4, 16, 16)),
+      summonerImages(acquireImageStrip(kEnemy3, 6, 6, 16, 16)),
+      bruteRunImages(acquireImageStrip(kURun, 6, 6, 32, 32)),
+      bruteHopImage(acquireImage(kUJump)),
+      bruteLeapImage(acquireImage(kUNJump)),
+      bruteSlashImages(acquireImageStrip(kUAttack, 10, 10, 128, 128)),
+      bruteKnockbackImage(acquireImage(kUDamage)) {}
+
+Enemy arrivingFlyer() {
+  const int32_t y = kFlyerTopY + RandomUpTo(kFlyerHeightSpread);
+  Enemy flyer(kScreenWidth, y, Flyer);
+  flyer.vx = -1 - RandomUpTo(1);
+  return flyer;
+}
 
 void mergeSpawnQueue() {
   battle->enemyList.insert(battle->enemyList.end(), battle->spawnQueue.begin(),
@@ -40,14 +52,5 @@ void mergeSpawnQueue() {
   battle->spawnQueue.clear();
 }
 
-void updateEnemies() {
-  // Survivors move down over the earliest freed place, keeping their order.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < battle->enemyList.size(); ++i) {
-    if (battle->enemyList[i].update()) continue;
-    if (kept != i) battle->enemyList[kept] = battle->enemyList[i];
-    ++kept;
-  }
-  battle->enemyList.erase(battle->enemyList.begin() + static_cast<std::ptrdiff_t>(kept),
-                          battle->enemyList.end());
-}
+// Enemies made during the pass go to spawnQueue, so the list stays as it is.
+void updateEnemies() { updateAndRemoveFinished(battle->enemyList); }

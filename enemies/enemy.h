@@ -9,9 +9,13 @@
 // An arrow, a flung body, a falling flyer and a deflected arrow go once their
 // timer passes this.
 constexpr int32_t kFlightFrames = 300;
+// An arrow's vy grows by one every this many updates; a deflected one's too.
+constexpr int32_t kArrowFallEvery = 6;
 // Far past kFlightFrames: the record goes at its next update.
 constexpr int32_t kTimerGone = 99999;
-// The brute's y when it stands on the ground.
+// The y of a soldier or summoner on the ground, and of the brute, whose
+// picture is taller.
+constexpr int32_t kSoldierGroundY = 208;
 constexpr int32_t kBruteGroundY = 192;
 
 enum EnemyState : int32_t {
@@ -27,6 +31,7 @@ enum EnemyState : int32_t {
   BruteLeap = 9,
   BruteSlash = 10,
   BruteKnockback = 11,
+  EnemyStateCount,  // not a state: each one before it has its entry in enemies/enemy_states.h
 };
 
 struct Enemy {
@@ -43,16 +48,16 @@ struct Enemy {
   int32_t vx = 0;
   int32_t vy = 0;
   uint32_t animCounter = 0;
-  ImageRef imgEnemyRun;
-  ImageRef imgEnemyAttack;
-  ImageRef imgEnemy2Run;
-  ImageRef imgEnemy2Damage;
-  ImageRef imgEnemy3;
-  ImageRef imgURun;
-  ImageRef imgUJump;
-  ImageRef imgUNJump;
-  ImageRef imgUAttack;
-  ImageRef imgUDamage;
+  ImageRef soldierRunImages;  // also a flung body and a summoner walking in
+  ImageRef soldierShootImages;
+  ImageRef flyerImage;
+  ImageRef flyerFallImages;
+  ImageRef summonerImages;
+  ImageRef bruteRunImages;
+  ImageRef bruteHopImage;
+  ImageRef bruteLeapImage;
+  ImageRef bruteSlashImages;
+  ImageRef bruteKnockbackImage;
 };
 
 // The lists themselves are part of the battle state (state/battle_state.h).
@@ -60,3 +65,7 @@ struct Enemy {
 void mergeSpawnQueue();
 // Updates every live enemy in list order and removes the finished ones.
 void updateEnemies();
+
+// A flyer entering at the right edge, 30 to 150 pixels down, heading left at
+// 1 or 2 pixels a frame; the height is drawn first, then the speed.
+Enemy arrivingFlyer();

@@ -7,30 +7,92 @@
 
 namespace {
 
-// A summoner calls for help this many frames, then walks on.
-constexpr int32_t kSummoningFrames = 192;
+constexpr int32_t kWalkSpeed = 2;  // pixels a frame to the left
+constexpr int32_t kFramesPerWalkPicture = 4;
+constexpr int32_t kWalkPictures = 6;
+// Each frame of a walk, the soldier stops to shoot with 5 chances in 241,
+// and always once it is nearer than kShootFromX.
+constexpr int32_t kStopRoll = 240;
+constexpr int32_t kStopChances = 5;
+constexpr int32_t kShootFromX = 220;
 
-// Arrows and missiles leave the shooter from its lower right.
+// The bow: picture 0 until frame 38 of the cycle, then one a picture every 8
+// frames; the cycle ends at frame 78, the 6th picture's end. A soldier still
+// farther than kStayWithinX then walks on.
+constexpr int32_t kBowRaised = 30;
+constexpr int32_t kFramesPerBowPicture = 8;
+constexpr int32_t kBowPictures = 6;
+constexpr int32_t kStayWithinX = 350;
+constexpr int32_t kShotFrame = 70;
+// A shot arrow flies at a speed that would take it from the shooter to 100
+// pixels left of the screen in 70 frames, 6 to 10 pixels a frame up.
+constexpr int32_t kAimBeyondLeftEdge = 100;
+constexpr int32_t kShotFlightFrames = 70;
+constexpr int32_t kShotRiseLeast = 6;
+constexpr int32_t kShotRiseSpread = 4;
+// Arrows and missiles leave from the shooter's lower right.
+constexpr int32_t kReleaseDx = 16;
+constexpr int32_t kReleaseDy = 16;
+
+// An arrow that reaches the giant's body takes a hit point.
+constexpr int32_t kArrowDamage = 1;
+
+// A flyer patrols between these; heading left it drops a missile with 3
+// chances in 501 a frame, aimed to fly 100 pixels past the left edge in 60
+// frames.
+constexpr int32_t kPatrolLeft = 250;
+constexpr int32_t kPatrolRight = 590;
+constexpr int32_t kDropRoll = 500;
+constexpr int32_t kDropChances = 3;
+constexpr int32_t kMissileFlightFrames = 60;
+
+constexpr int32_t kFlyerFallEvery = 3;
+constexpr int32_t kFlungFallEvery = 4;
+constexpr int32_t kFramesPerFallPicture = 4;
+constexpr int32_t kFallPictures = 4;
+// The falling flyer's picture points down along its motion: a quarter turn
+// short of atan2's angle, 1.57075 as first written rather than pi/2, within
+// 0.00005 radian of it.
+constexpr double kQuarterTurn = 1.57075;
+// A flung body spins faster the faster it flies: (vx + 0.1) * 0.1 radians a
+// frame.
+constexpr double kSpinBias = 0.1;
+constexpr double kSpinPerFrame = 0.1;
+
+// A summoner walks in to here, then stands and, after 72 frames, calls every
+// frame until it has stood kSummoningFrames: a soldier with 4 chances in 21,
+// a flyer with 6.
+constexpr int32_t kSummonerStandX = 500;
+constexpr int32_t kCallsAfter = 72;
+constexpr int32_t kSummoningFrames = 192;
+constexpr int32_t kCallRoll = 20;
+constexpr int32_t kSoldierCallChances = 4;
+constexpr int32_t kFlyerCallChances = 6;
+constexpr int32_t kFramesPerSummonerPicture = 4;
+constexpr int32_t kSummonerPictures = 6;
+
 void releaseArrow(const Enemy& shooter, int32_t vx, int32_t vy) {
-  Enemy arrow(shooter.x + 16, shooter.y + 16, Arrow);
+  Enemy arrow(shooter.x + kReleaseDx, shooter.y + kReleaseDy, Arrow);
   arrow.vx = vx;
   arrow.vy = vy;
   battle->spawnQueue.push_back(arrow);
 }
 
 int64_t bowPhase(const Enemy& shooter) {
-  return (int64_t{static_cast<int32_t>(shooter.animCounter)} - 30) / 8;
+  return (int64_t{static_cast<int32_t>(shooter.animCounter)} - kBowRaised) / kFramesPerBowPicture;
 }
 
 }  // namespace
 
 bool updateWalk(Enemy& enemy) {
   enemy.animCounter += 1;
-  enemy.x -= 2;
-  DrawImage(enemy.x, enemy.y, imageFrame(enemy.imgEnemyRun, (enemy.animCounter / 4) % 6),
+  enemy.x -= kWalkSpeed;
+  DrawImage(enemy.x, enemy.y,
+            imageFrame(enemy.soldierRunImages,
+                       (enemy.animCounter / kFramesPerWalkPicture) % kWalkPictures),
             kTransparent);
-  const int32_t r = RandomUpTo(240);
-  if (r < 5 || enemy.x < 220) {
+  const int32_t r = RandomUpTo(kStopRoll);
+  if (r < kStopChances || enemy.x < kShootFromX) {
     enemy.animCounter = 0;
     enemy.state = Shoot;
   }
@@ -39,20 +101,20 @@ bool updateWalk(Enemy& enemy) {
 
 bool updateShoot(Enemy& enemy) {
   enemy.animCounter += 1;
-  // The bow cycle is 78 frames; its phase is counted in signed arithmetic.
-  if (bowPhase(enemy) == 6) {
-    if (enemy.x > 350) {
+  // The bow's phase is counted in signed arithmetic.
+  if (bowPhase(enemy) == kBowPictures) {
+    if (enemy.x > kStayWithinX) {
       enemy.state = Walk;  // too far to stay: walk on
       return false;
     }
     enemy.animCounter = 0;
   }
   const int64_t frame = bowPhase(enemy);
-  DrawImage(enemy.x, enemy.y, imageFrame(enemy.imgEnemyAttack, frame > 0 ? frame : 0),
+  DrawImage(enemy.x, enemy.y, imageFrame(enemy.soldierShootImages, frame > 0 ? frame : 0),
             kTransparent);
-  if (enemy.animCounter == 70) {
-    const int32_t vx = (enemy.x + 100) / -70;
-    const int32_t vy = -6 - RandomUpTo(4);
+  if (enemy.animCounter == kShotFrame) {
+    const int32_t vx = (enemy.x + kAimBeyondLeftEdge) / -kShotFlightFrames;
+    const int32_t vy = -kShotRiseLeast - RandomUpTo(kShotRiseSpread);
     releaseArrow(enemy, vx, vy);
     static const SoundRef shotSound = acquireSound("src/sen_ge_gun_syouon01.mp3");
     if (battle->giantHp > 0) playOnce(shotSound);
@@ -62,14 +124,13 @@ bool updateShoot(Enemy& enemy) {
 
 bool updateArrow(Enemy& enemy) {
   enemy.x += enemy.vx;
-  if (enemy.timer % 6 == 0) enemy.vy += 1;
+  if (enemy.timer % kArrowFallEvery == 0) enemy.vy += 1;
   enemy.y += enemy.vy;
   DrawSegment(enemy.x + enemy.vx, enemy.y + enemy.vy, enemy.x, enemy.y, 0, 1);
-  // The giant's body.
-  if (enemy.x >= 170 && enemy.x <= 199 && enemy.y >= 30 && enemy.y <= 199) {
+  if (kGiantBodyZone.holds(enemy.x, enemy.y)) {
     static const SoundRef hitSound = acquireSound("src/sen_ka_ya01.mp3");
     if (battle->giantHp > 0) playOnce(hitSound);
-    woundGiant(1);
+    woundGiant(kArrowDamage);
     return true;
   }
   enemy.timer += 1;
@@ -78,17 +139,17 @@ bool updateArrow(Enemy& enemy) {
 
 bool updateFlyer(Enemy& enemy) {
   enemy.x += enemy.vx;
-  if (enemy.x < 250 && enemy.vx < 0) enemy.vx = -enemy.vx;
-  if (enemy.x > 590 && enemy.vx > 0) enemy.vx = -enemy.vx;
-  const int32_t r = RandomUpTo(500);
-  if (r < 3 && enemy.vx < 0) {
-    const int32_t vx = (enemy.x + 100) / -60;
-    const int32_t vy = RandomUpTo(1) - 1;
+  if (enemy.x < kPatrolLeft && enemy.vx < 0) enemy.vx = -enemy.vx;
+  if (enemy.x > kPatrolRight && enemy.vx > 0) enemy.vx = -enemy.vx;
+  const int32_t r = RandomUpTo(kDropRoll);
+  if (r < kDropChances && enemy.vx < 0) {
+    const int32_t vx = (enemy.x + kAimBeyondLeftEdge) / -kMissileFlightFrames;
+    const int32_t vy = RandomUpTo(1) - 1;  // level or one pixel up
     releaseArrow(enemy, vx, vy);
     static const SoundRef dropSound = acquireSound("src/sen_ge_gun_syouon01.mp3");
     if (battle->giantHp > 0) playOnce(dropSound);
   }
-  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.imgEnemy2Run, 0), kTransparent,
+  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.flyerImage, 0), kTransparent,
                    enemy.vx > 0 ? kMirrored : kNotMirrored);
   return false;
 }
@@ -98,14 +159,14 @@ bool updateFlyerFall(Enemy& enemy) {
     static const SoundRef fallSound = acquireSound("src/ta_ta_warekie02.mp3");
     playOnce(fallSound);
   }
-  if (enemy.timer % 3 == 0) enemy.vy += 1;
+  if (enemy.timer % kFlyerFallEvery == 0) enemy.vy += 1;
   enemy.y += enemy.vy;
   enemy.x += enemy.vx;
-  // The picture's downward axis follows the direction of motion.
-  const double angle = std::atan2(enemy.vy, enemy.vx) - 1.57075;
-  DrawImageRotated(enemy.x, enemy.y, 1.0, angle,
-                   imageFrame(enemy.imgEnemy2Damage, (enemy.timer / 4) % 4), kTransparent,
-                   kNotMirrored);
+  const double angle = std::atan2(enemy.vy, enemy.vx) - kQuarterTurn;
+  DrawImageRotated(
+      enemy.x, enemy.y, 1.0, angle,
+      imageFrame(enemy.flyerFallImages, (enemy.timer / kFramesPerFallPicture) % kFallPictures),
+      kTransparent, kNotMirrored);
   enemy.timer += 1;
   return enemy.timer > kFlightFrames;
 }
@@ -116,35 +177,36 @@ bool updateFlung(Enemy& enemy) {
     playOnce(breakSound);
   }
   enemy.x += enemy.vx;
-  if (enemy.timer % 4 == 0) enemy.vy += 1;
+  if (enemy.timer % kFlungFallEvery == 0) enemy.vy += 1;
   enemy.y += enemy.vy;
-  const double angle = (enemy.vx + 0.1) * (enemy.timer * 0.1);
-  DrawImageRotated(enemy.x, enemy.y, 1.0, angle, imageFrame(enemy.imgEnemyRun, 0), kTransparent,
-                   kNotMirrored);
+  const double angle = (enemy.vx + kSpinBias) * (enemy.timer * kSpinPerFrame);
+  DrawImageRotated(enemy.x, enemy.y, 1.0, angle, imageFrame(enemy.soldierRunImages, 0),
+                   kTransparent, kNotMirrored);
   enemy.timer += 1;
   return enemy.timer > kFlightFrames;
 }
 
 bool updateSummoner(Enemy& enemy) {
-  if (enemy.x > 500) {  // still walking in
+  if (enemy.x > kSummonerStandX) {  // still walking in
     enemy.animCounter += 1;
-    enemy.x -= 2;
-    DrawImage(enemy.x, enemy.y, imageFrame(enemy.imgEnemyRun, (enemy.animCounter / 4) % 6),
+    enemy.x -= kWalkSpeed;
+    DrawImage(enemy.x, enemy.y,
+              imageFrame(enemy.soldierRunImages,
+                         (enemy.animCounter / kFramesPerWalkPicture) % kWalkPictures),
               kTransparent);
     enemy.timer = 0;
     return false;
   }
   enemy.timer += 1;
-  if (enemy.timer > 72) {
-    if (RandomUpTo(20) < 4) battle->spawnQueue.push_back(Enemy(kScreenWidth, 208, Walk));
-    if (RandomUpTo(20) < 6) {
-      const int32_t y = 30 + RandomUpTo(120);
-      Enemy flyer(kScreenWidth, y, Flyer);
-      flyer.vx = -1 - RandomUpTo(1);
-      battle->spawnQueue.push_back(flyer);
-    }
+  if (enemy.timer > kCallsAfter) {
+    if (RandomUpTo(kCallRoll) < kSoldierCallChances)
+      battle->spawnQueue.push_back(Enemy(kScreenWidth, kSoldierGroundY, Walk));
+    if (RandomUpTo(kCallRoll) < kFlyerCallChances) battle->spawnQueue.push_back(arrivingFlyer());
   }
-  DrawImage(enemy.x, enemy.y, imageFrame(enemy.imgEnemy3, (enemy.timer / 4) % 6), kTransparent);
+  DrawImage(enemy.x, enemy.y,
+            imageFrame(enemy.summonerImages,
+                       (enemy.timer / kFramesPerSummonerPicture) % kSummonerPictures),
+            kTransparent);
   if (enemy.timer == kSummoningFrames) enemy.state = Walk;
   return false;
 }

@@ -8,12 +8,27 @@
 
 namespace {
 
-void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, kPlayOnce, 1); }
+// Every attack shows each picture of its strip for this many frames and is
+// over after this many pictures' time, when its timer reaches 24.
+constexpr int32_t kFramesPerPicture = 4;
+constexpr int32_t kAttackPictures = 6;
+// The close blow's strip shows no picture after this one.
+constexpr int32_t kLastCloseBlowPicture = 3;
 
-// Steps a running attack's timer; false once the attack is over (at 24).
+// The frame of an attack, counted from 1 at its start, on which each thing
+// happens.
+constexpr int32_t kCloseBlowStrikes = 8;
+constexpr int32_t kNeedleSounds = 12;
+constexpr int32_t kNeedleStrikes = 20;
+constexpr int32_t kClapSounds = 12;  // and the shock wave sets out
+
+// The soul sets out from this height.
+constexpr int32_t kSoulStartY = 50;
+
+// Steps a running attack's timer; false once the attack is over.
 bool advance(int32_t& timer) {
   timer += 1;
-  if (timer / 4 >= 6) {
+  if (timer / kFramesPerPicture >= kAttackPictures) {
     timer = 0;
     return false;
   }
@@ -24,7 +39,7 @@ bool advance(int32_t& timer) {
 
 Giant::Giant()
     : waitImage(acquireImage("src/player_wait.png")),
-      pImages(acquireImageStrip("src/player_p.png", 6, 6, 512, 256)),
+      closeBlowImages(acquireImageStrip("src/player_p.png", 6, 6, 512, 256)),
       needleImages(acquireImageStrip("src/player_needle.png", 6, 6, 512, 256)),
       beamImages(acquireImageStrip("src/player_beam.png", 6, 6, 256, 256)),
       beamEffectImages(acquireImageStrip("src/player_beam_effect.png", 6, 6, 256, 256)),
@@ -39,37 +54,39 @@ void Giant::update() {
 // An attack changes no hit points, so show() notes the same giantHp as
 // before it.
 void Giant::runAttack() {
-  if (pTimer != 0) {
-    if (advance(pTimer)) {
-      currentImage = imageFrame(pImages, pTimer / 4 < 3 ? pTimer / 4 : 3);
-      if (pTimer == 8) {
+  if (closeBlowTimer != 0) {
+    if (advance(closeBlowTimer)) {
+      const int32_t picture = closeBlowTimer / kFramesPerPicture;
+      currentImage = imageFrame(closeBlowImages,
+                                picture < kLastCloseBlowPicture ? picture : kLastCloseBlowPicture);
+      if (closeBlowTimer == kCloseBlowStrikes) {
         static const SoundRef blowSound = acquireSound("src/sen_ge_sgun01.mp3");
         playOnce(blowSound);
-        applyPHit();
+        applyCloseBlowHit();
       }
     }
   } else if (needleTimer != 0) {
     if (advance(needleTimer)) {
-      currentImage = imageFrame(needleImages, needleTimer / 4);
-      if (needleTimer == 12) {
+      currentImage = imageFrame(needleImages, needleTimer / kFramesPerPicture);
+      if (needleTimer == kNeedleSounds) {
         static const SoundRef thrustSound = acquireSound("src/sen_ka_daiken_utiai01.mp3");
         playOnce(thrustSound);
       }
-      if (needleTimer == 20) applyNeedleHit();
+      if (needleTimer == kNeedleStrikes) applyNeedleHit();
     }
   } else if (beamTimer != 0) {
-    if (advance(beamTimer)) currentImage = imageFrame(beamImages, beamTimer / 4);
+    if (advance(beamTimer)) currentImage = imageFrame(beamImages, beamTimer / kFramesPerPicture);
   } else if (clapTimer != 0) {
     if (advance(clapTimer)) {
-      currentImage = imageFrame(clapImages, clapTimer / 4);
-      if (clapTimer == 12) {
+      currentImage = imageFrame(clapImages, clapTimer / kFramesPerPicture);
+      if (clapTimer == kClapSounds) {
         static const SoundRef clapSound = acquireSound("src/sen_ge_hasai02.mp3");
         playOnce(clapSound);
         appendEffect(Effect(0, ShockWave));
       }
     }
   } else if (battle->keyState[kKeyZ]) {
-    pTimer = 1;
+    closeBlowTimer = 1;
   } else if (battle->keyState[kKeyX]) {
     needleTimer = 1;
   } else if (battle->keyState[kKeyC]) {
@@ -77,7 +94,8 @@ void Giant::runAttack() {
     playOnce(beamSound);
     beamTimer = 1;
     appendEffect(Effect(0, Beam));
-    for (int32_t delay = 60; delay <= 87; delay += 3) appendEffect(Effect(delay, Blast));
+    for (int32_t delay = kFirstBlastDelay; delay <= kLastBlastDelay; delay += kBlastDelayStep)
+      appendEffect(Effect(delay, Blast));
   } else if (battle->keyState[kKeyV]) {
     clapTimer = 1;
   }
@@ -88,11 +106,12 @@ void Giant::show() {
     previousHp = battle->giantHp;
     previousHpSet = true;
   }
-  DrawImage(battle->giantHp != previousHp ? 96 : 100, -20, currentImage, kTransparent);
+  DrawImage(battle->giantHp != previousHp ? kGiantShakenX : kGiantX, kGiantY, currentImage,
+            kTransparent);
 
   if (battle->giantHp <= 0 && previousHp > 0) {
     Effect soul(0, Soul);
-    soul.y = 50;
+    soul.y = kSoulStartY;
     appendEffect(soul);
   }
   previousHp = battle->giantHp;

@@ -4,6 +4,15 @@
 #include <cstdint>
 
 #include "assets/image_cache.h"
+#include "enemies/zone.h"
+
+// Where the giant's picture is drawn, and four pixels to the left in a frame
+// in which it is hurt.
+constexpr int32_t kGiantX = 100;
+constexpr int32_t kGiantShakenX = 96;
+constexpr int32_t kGiantY = -20;
+// The giant's body: an arrow that reaches it strikes.
+constexpr Zone kGiantBodyZone{170, 199, 30, 199};
 
 struct Giant {
   Giant();
@@ -16,12 +25,13 @@ struct Giant {
   // below releases the soul. All the fallen giant does on the epitaph.
   void show();
 
-  int32_t pTimer = 0;
+  // Each attack's frame counter, from 1 at its start; 0 while it does not run.
+  int32_t closeBlowTimer = 0;
   int32_t needleTimer = 0;
   int32_t beamTimer = 0;
   int32_t clapTimer = 0;
   ImageRef waitImage;
-  ImageRef pImages;
+  ImageRef closeBlowImages;
   ImageRef needleImages;
   ImageRef beamImages;
   ImageRef beamEffectImages;

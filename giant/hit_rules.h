@@ -1,11 +1,12 @@
-// What the two close attacks strike and how each kind of enemy reacts.
+// What the two close attacks, the close blow and the needle thrust, strike;
+// how each enemy state reacts is its entry in enemies/enemy_states.h.
 #pragma once
 
 #include <cstdint>
 
 struct Enemy;
 
-void applyPHit();
+void applyCloseBlowHit();
 void applyNeedleHit();
 // Knocks a struck arrow back as a deflected arrow starting at (x, arrow's y).
 void deflectArrow(const Enemy& arrow, int32_t x, int32_t vx);

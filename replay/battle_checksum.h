@@ -6,9 +6,8 @@
 
 struct Battle;
 
-// 64-bit FNV-1a over the checksummed values of state/battle_fields.h: the
-// frame number, hit points, kill count, fade counter, the giant's attack
-// timers and every field of every enemy, queued enemy and effect, in list
-// order, each list preceded by its length. The same on every
-// machine: each number goes in as eight little-endian bytes.
+// 64-bit FNV-1a over what state/battle_fields.h marks checksummed, in its
+// order: the entries of kBattleFields, a record as its fieldNumbers, each list
+// of records preceded by its length. The same on every machine: each number
+// goes in as eight little-endian bytes.
 uint64_t battleChecksum(const Battle& battle);

@@ -1,13 +1,16 @@
 // Every member of Battle in one list, with what the replay checksum and the
-// runner's log take of it, in the order they take it. Adding a member to
-// Battle and an entry here is all a new value needs; the check at the end
-// fails while the entry is missing.
+// runner's log take of it, in the order they take it; with fieldNumbers
+// below, this is the one account of what the checksum covers. Adding a member
+// to Battle and an entry here is all a new value needs; the checks at the end
+// fail while a member has no entry or two entries name the same member.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "state/battle_state.h"
@@ -57,9 +60,14 @@ void forEachBattleField(Visit&& visit) {
   (std::make_index_sequence<std::tuple_size_v<decltype(kBattleFields)>>{});
 }
 
-// The numbers the checksum and the log take of a record, in their order.
+// The numbers the checksum and the log take of a record, in their order. Of
+// the giant's values they leave out its pictures and three more:
+// currentImage, a kit handle whose number follows the order pictures were
+// loaded in rather than the play; previousHp, the giantHp that the previous
+// frame ended with, taken in by that frame; and previousHpSet, true from the
+// first frame on.
 inline std::array<int64_t, 4> fieldNumbers(const Giant& g) {
-  return {g.pTimer, g.needleTimer, g.beamTimer, g.clapTimer};
+  return {g.closeBlowTimer, g.needleTimer, g.beamTimer, g.clapTimer};
 }
 inline std::array<int64_t, 8> fieldNumbers(const Enemy& e) {
   return {e.state, e.timer, e.hp, e.x, e.y, e.vx, e.vy, e.animCounter};
@@ -84,6 +92,50 @@ constexpr std::size_t memberCount() {
 }
 }  // namespace battle_fields_detail
 
+namespace battle_fields_detail {
+template <std::size_t i, std::size_t j>
+constexpr bool sameMember() {
+  constexpr auto a = std::get<i>(kBattleFields).member;
+  constexpr auto b = std::get<j>(kBattleFields).member;
+  if constexpr (std::is_same_v<decltype(a), decltype(b)>) {
+    return a == b;
+  } else {
+    return false;
+  }
+}
+template <std::size_t i, std::size_t... j>
+constexpr bool listedBefore(std::index_sequence<j...>) {
+  return (sameMember<i, j>() || ...);
+}
+
+// An entry's log name as a template argument, so that a failed check names it.
+template <std::size_t n>
+struct EntryName {
+  char text[n]{};
+};
+template <std::size_t i>
+constexpr auto entryName() {
+  constexpr const char* name = std::get<i>(kBattleFields).logName;
+  EntryName<std::char_traits<char>::length(name) + 1> out;
+  for (std::size_t k = 0; name[k] != 0; ++k) out.text[k] = name[k];
+  return out;
+}
+template <EntryName entry, bool listedBefore>
+struct ListedOnce {
+  static_assert(!listedBefore,
+                "this entry of kBattleFields names a member that an earlier one names");
+  static constexpr bool ok = true;
+};
+template <std::size_t... i>
+constexpr bool eachListedOnce(std::index_sequence<i...>) {
+  return (ListedOnce<entryName<i>(), listedBefore<i>(std::make_index_sequence<i>{})>::ok && ...);
+}
+}  // namespace battle_fields_detail
+
+// As many entries as members, and no member named twice: each member has
+// exactly one entry.
 static_assert(std::tuple_size_v<decltype(kBattleFields)> ==
                   battle_fields_detail::memberCount<Battle>(),
               "every member of Battle needs its entry in kBattleFields");
+static_assert(battle_fields_detail::eachListedOnce(
+    std::make_index_sequence<std::tuple_size_v<decltype(kBattleFields)>>{}));

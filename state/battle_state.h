@@ -20,7 +20,9 @@ constexpr int32_t kDeathFadeFrames = 655;
 // Each start value is written here once. Adding a member takes one more
 // entry in state/battle_fields.h; a check there fails until it is made.
 struct Battle {
-  int32_t giantHp = kGiantFullHp;       // also the width of the hit-point bar; never raised
+  // Also the width of the hit-point bar. Play only lowers it; the runner's
+  // scenarios and the crowd start (game/crowd.cpp) may set any value.
+  int32_t giantHp = kGiantFullHp;
   uint32_t killCount = 0;               // enemies defeated
   std::array<uint8_t, 256> keyState{};  // 1 while the key with that scan code is down
   // The live list, updated and drawn every frame, and the records that

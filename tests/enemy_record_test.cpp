@@ -87,10 +87,11 @@ TEST_F(EnemyRecordTest, CopiesShareTheTenImagesWhichGoWithTheLastRecord) {
         "u_run.png", "u_jump.png", "u_n_jump.png", "u_attack.png", "u_damage.png"}) {
     saveImage(name, [] { DrawRectangle(0, 0, 200, 40, MakeColor(200, 10, 10), 1); });
   }
-  ImageRef Enemy::*const images[] = {
-      &Enemy::imgEnemyRun, &Enemy::imgEnemyAttack, &Enemy::imgEnemy2Run, &Enemy::imgEnemy2Damage,
-      &Enemy::imgEnemy3,   &Enemy::imgURun,        &Enemy::imgUJump,     &Enemy::imgUNJump,
-      &Enemy::imgUAttack,  &Enemy::imgUDamage};
+  ImageRef Enemy::*const images[] = {&Enemy::soldierRunImages, &Enemy::soldierShootImages,
+                                     &Enemy::flyerImage,       &Enemy::flyerFallImages,
+                                     &Enemy::summonerImages,   &Enemy::bruteRunImages,
+                                     &Enemy::bruteHopImage,    &Enemy::bruteLeapImage,
+                                     &Enemy::bruteSlashImages, &Enemy::bruteKnockbackImage};
   auto loadedFrames = [&](const Enemy& enemy) {
     std::vector<int32_t> handles;
     for (ImageRef Enemy::*image : images) {

@@ -53,8 +53,8 @@ TEST_F(GiantTest, AHeldKeyRepeatsItsAttackEvery24Updates) {
   saveImage("strip.png", [] { DrawRectangle(0, 0, 96, 16, MakeColor(0, 0, 255), 1); });
   const ImageRef strip = acquireImageStrip("src/strip.png", 6, 6, 16, 16);
   // The frame shown for timer values 1 to 24; -1 keeps the frame shown before.
-  const std::vector<int> pFrames = {-1, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3,
-                                    3,  3, 3, 3, 3, 3, 3, 3, 3, 3, 3, -1};
+  const std::vector<int> closeBlowFrames = {-1, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3,
+                                            3,  3, 3, 3, 3, 3, 3, 3, 3, 3, 3, -1};
   const std::vector<int> otherFrames = {-1, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3,
                                         3,  3, 3, 4, 4, 4, 4, 5, 5, 5, 5, -1};
   struct Case {
@@ -66,7 +66,12 @@ TEST_F(GiantTest, AHeldKeyRepeatsItsAttackEvery24Updates) {
     size_t effectsPerEvent;
   };
   const Case cases[] = {
-      {kKeyZ, &Giant::pTimer, &Giant::pImages, pFrames, {7, 31, 55}, 1},  // a deflected arrow
+      {kKeyZ,
+       &Giant::closeBlowTimer,
+       &Giant::closeBlowImages,
+       closeBlowFrames,
+       {7, 31, 55},
+       1},  // a deflected arrow
       {kKeyX, &Giant::needleTimer, &Giant::needleImages, otherFrames, {19, 43, 67}, 1},
       {kKeyC, &Giant::beamTimer, &Giant::beamImages, otherFrames, {0, 24, 48}, 11},
       {kKeyV, &Giant::clapTimer, &Giant::clapImages, otherFrames, {11, 35, 59}, 1},
@@ -84,7 +89,8 @@ TEST_F(GiantTest, AHeldKeyRepeatsItsAttackEvery24Updates) {
       giant.update();
       const int32_t timer = n % 24 == 23 ? 0 : n % 24 + 1;
       EXPECT_EQ(giant.*c.timer, timer) << "key " << c.key << ", update " << n;
-      EXPECT_EQ(giant.pTimer + giant.needleTimer + giant.beamTimer + giant.clapTimer, timer);
+      EXPECT_EQ(giant.closeBlowTimer + giant.needleTimer + giant.beamTimer + giant.clapTimer,
+                timer);
       if (c.frames[n % 24] >= 0) shown = imageFrame(strip, c.frames[n % 24]);
       EXPECT_EQ(giant.currentImage, shown) << "key " << c.key << ", update " << n;
       if (!battle->effectList.empty()) {
@@ -191,7 +197,7 @@ TEST_F(GiantTest, DeathStopsTheRunningAttackWhereItIs) {
   battle->enemyList.push_back(makeEnemy(Arrow, 300, 100));  // where the thrust would strike
   for (int n = 0; n < 30; ++n) giant.update();
   EXPECT_EQ(giant.needleTimer, 15);
-  EXPECT_EQ(giant.pTimer, 0);
+  EXPECT_EQ(giant.closeBlowTimer, 0);
   EXPECT_EQ(giant.currentImage, shown);
   EXPECT_EQ(battle->enemyList[0].timer, 0);
   ASSERT_EQ(battle->effectList.size(), 1u);

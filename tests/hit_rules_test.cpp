@@ -1,4 +1,4 @@
-// What the P blow and the needle thrust strike and what each struck enemy does.
+// What the close blow and the needle thrust strike and what each struck enemy does.
 #include "giant/hit_rules.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +32,14 @@ void expectZone(HitRule rule, const std::vector<ZoneCase>& cases) {
 }
 
 TEST_F(HitRulesTest, ZonesIncludeTheirEdgesAndNothingBeyond) {
-  expectZone(applyPHit, {{182, 44, true},
-                         {408, 142, true},
-                         {182, 142, true},
-                         {408, 44, true},
-                         {181, 90, false},
-                         {409, 90, false},
-                         {300, 43, false},
-                         {300, 143, false}});
+  expectZone(applyCloseBlowHit, {{182, 44, true},
+                                 {408, 142, true},
+                                 {182, 142, true},
+                                 {408, 44, true},
+                                 {181, 90, false},
+                                 {409, 90, false},
+                                 {300, 43, false},
+                                 {300, 143, false}});
   expectZone(applyNeedleHit, {{240, 34, true},
                               {491, 171, true},
                               {240, 171, true},
@@ -53,7 +53,7 @@ TEST_F(HitRulesTest, ZonesIncludeTheirEdgesAndNothingBeyond) {
 TEST_F(HitRulesTest, WalkersShootersSummonersAndSlashingOrReelingBrutesAreNeverStruck) {
   // (300, 100) lies in both zones; states outside 0..11 are not struck either.
   const int32_t states[] = {Walk, Shoot, Summoner, BruteSlash, BruteKnockback, 12, -1};
-  for (HitRule rule : {applyPHit, applyNeedleHit}) {
+  for (HitRule rule : {applyCloseBlowHit, applyNeedleHit}) {
     resetBattleState();
     for (int32_t state : states) battle->enemyList.push_back(makeEnemy(state, 300, 100, 1, -2, 5));
     rule();
@@ -74,7 +74,7 @@ TEST_F(HitRulesTest, PBlowReactionsInListOrder) {
       makeEnemy(BruteHop, 360, 90, -2, -8, 4), makeEnemy(BruteLeap, 400, 130, -8, -5, 4)};
   battle->enemyList[6].hp = 0;
   battle->enemyList[7].hp = 1;
-  applyPHit();
+  applyCloseBlowHit();
 
   // The draws in the order the reactions make them.
   const int flungUp = draws.upTo(3), flungOn = draws.upTo(6);
@@ -151,13 +151,13 @@ TEST_F(HitRulesTest, ABruteWithFiveHitPointsFallsAtTheSixthStrike) {
   for (int strike = 1; strike <= 6; ++strike) {
     battle->enemyList[0].state = attackable[strike % 3];
     battle->enemyList[0].x = 300;
-    (strike % 2 ? applyPHit : applyNeedleHit)();
+    (strike % 2 ? applyCloseBlowHit : applyNeedleHit)();
     EXPECT_EQ(battle->enemyList[0].hp, 5 - strike);
     EXPECT_EQ(battle->enemyList[0].state, BruteKnockback);
     EXPECT_EQ(battle->killCount, strike < 6 ? 0u : 1u) << "strike " << strike;
   }
   // Reeling, it is not struck again, so it counts once.
-  applyPHit();
+  applyCloseBlowHit();
   applyNeedleHit();
   EXPECT_EQ(battle->enemyList[0].hp, -1);
   EXPECT_EQ(battle->killCount, 1u);

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "effects/effect.h"
-#include "enemies/enemy.h"
+#include "enemies/enemy_states.h"
 #include "game/ending.h"
 #include "input/input_file.h"
 #include "state/battle_state.h"
@@ -15,9 +15,11 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<const char*, 12> kStateNames = {
-    "Walk",     "Flung",    "Shoot",    "Arrow",     "Flyer",      "FlyerFall",
-    "Summoner", "BruteRun", "BruteHop", "BruteLeap", "BruteSlash", "BruteKnockback"};
+constexpr auto kStateNames = [] {
+  std::array<const char*, std::size(kEnemyStates)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kEnemyStates[i].name;
+  return names;
+}();
 constexpr std::array<const char*, 5> kKindNames = {"Beam", "Blast", "ShockWave", "DeflectedArrow",
                                                    "Soul"};
 
