@@ -186,7 +186,7 @@ grep -q "^closed after frame" "$replay" || fail "the replay does not say the win
 if grep -q $'\r' "$replay"; then fail "the replay has Windows line ends"; fi
 "$sim" --data "$data" --replay "$replay" --log "$work/windows.jsonl" >/dev/null ||
   fail "the Linux runner does not play torvak.exe's replay"
-# giant: [pTimer, ...]: the close blow's timer runs.
+# giant: [closeBlowTimer, ...]: the close blow's timer runs.
 grep -q '"giant":\[[1-9]' "$work/windows.jsonl" || fail "Z held: the giant never struck"
 echo "torvak.exe's replay: plays in the Linux runner, Z struck; exit 0 on closing"
 
