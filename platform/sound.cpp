@@ -33,16 +33,18 @@ constexpr int kHeadlessFrames = kHeadlessRate / 60;
 // About 23 ms at 44100 Hz: a started sound is heard within a frame or two.
 constexpr int kDeviceFrames = 1024;
 constexpr int kMaxBuffers = 16;
+// As much as decoding reads of any sound file.
+constexpr size_t kMaxLaterBytes = 128u << 20;
 
-// A sound the page brings after the battle has begun (the music): its
-// handle plays nothing until the file has arrived and been decoded, a slice
-// at each frame, and then starts as the game last asked.
+// A sound the page brings after the battle has begun: its handle plays
+// nothing until the file has arrived and been decoded, a slice at each
+// frame. Music started meanwhile starts then, from its beginning; a short
+// sound started meanwhile is not heard, as it would come late for its cue.
 struct LaterSound {
   int handle = 0;
   std::string path;
   SlicedSoundPtr decoding;
-  bool started = false;  // the game has started it
-  bool looping = false;
+  bool loopWhenReady = false;
 };
 
 struct Audio {
@@ -147,7 +149,7 @@ bool loadLater(Audio& a, const std::string& path, int buffers, int& handle) {
   handle = nextHandle(a);
   a.sounds.emplace(handle, MixerSound{nullptr, std::vector<Voice>(size_t(buffers)), 0});
   a.paths.emplace(handle, path);
-  a.later.push_back(LaterSound{handle, path, nullptr, false, false});
+  a.later.push_back(LaterSound{handle, path, nullptr, false});
   return true;
 }
 #endif
@@ -189,8 +191,9 @@ void advanceLaterSounds(double seconds) {
     LaterSound& sound = a.later[i];
     if (!sound.decoding) {
       std::optional<std::vector<unsigned char>> bytes;
-      if (isRegularFile(assetPath(sound.path)))
-        bytes = readWholeFile(assetPath(sound.path), 128u << 20);
+      if (isRegularFile(assetPath(sound.path))) {
+        bytes = readWholeFile(assetPath(sound.path), kMaxLaterBytes);
+      }
       if (!bytes) {
         ++i;  // not here yet
         continue;
@@ -203,7 +206,7 @@ void advanceLaterSounds(double seconds) {
       DeviceLock lock(a.device);
       MixerSound& mixed = a.sounds.at(sound.handle);
       mixed.data = std::move(samples);
-      if (sound.started) startNextBuffer(mixed, sound.looping);
+      if (sound.loopWhenReady) startNextBuffer(mixed, true);
     }
     a.later.erase(a.later.begin() + long(i));
     return;
@@ -270,8 +273,7 @@ int StartSound(int handle, int type, int) {
   const auto path = a.paths.find(handle);
   if (!a.open || path == a.paths.end()) return -1;
   if (LaterSound* later = laterSound(a, handle)) {
-    later->started = true;
-    later->looping = type == kPlayLooping;
+    if (type == kPlayLooping) later->loopWhenReady = true;
   } else {
     DeviceLock lock(a.device);
     startNextBuffer(a.sounds.at(handle), type == kPlayLooping);

@@ -57,7 +57,9 @@ TEST(SlicedSound, SameSamplesAsInOneGo) {
     const auto sliced = inSlices(bytes, c.rate, slices);
     EXPECT_TRUE(sliced == whole) << c.path << " at " << c.rate << ": " << sliced.size()
                                  << " samples against " << whole.size();
-    if (c.path.ends_with("hisou.ogg")) EXPECT_GT(slices, 100) << "the music in many slices";
+    if (c.path.ends_with("hisou.ogg")) {
+      EXPECT_GT(slices, 100) << "the music in many slices";
+    }
   }
 }
 
@@ -70,7 +72,11 @@ TEST(SlicedSound, BrokenOrForeignFilesGiveNothing) {
   auto truncated = fileBytes(std::string(TORVAK_DATA_DIR) + "/src/hisou.ogg");
   truncated.resize(truncated.size() / 2);
   const std::vector<std::vector<unsigned char>> files = {
-      garbled, truncated, {}, {'O', 'g', 'g', 'S'}, fileBytes(std::string(TORVAK_DATA_DIR) + "/src/bg.png")};
+      garbled,
+      truncated,
+      {},
+      {'O', 'g', 'g', 'S'},
+      fileBytes(std::string(TORVAK_DATA_DIR) + "/src/bg.png")};
   for (size_t i = 0; i < files.size(); ++i) {
     int slices = 0;
     EXPECT_TRUE(inSlices(files[i], 48000, slices).empty()) << "file " << i;
