@@ -6,13 +6,14 @@
 #include <limits>
 #include <sstream>
 
-#include "game/input_error.h"
-#include "game/input_file.h"
-#include "state/battle_state.h"
+#include "input/input_error.h"
+#include "input/input_file.h"
+#include "platform/kit.h"
 
 namespace {
 
-constexpr const char* kHeader = "torvak-replay 1";
+constexpr const char* kFormatName = "torvak-replay ";
+const std::string kHeader = kFormatName + std::to_string(kReplayFormatVersion);
 constexpr int64_t kMaxFrame = std::numeric_limits<int32_t>::max();
 
 struct Reader {
@@ -43,6 +44,21 @@ std::vector<std::string> words(const std::string& line) {
 
 bool startsWithDigit(const std::string& line) {
   return !line.empty() && line[0] >= '0' && line[0] <= '9';
+}
+
+// Says why a first line is not this version's header: another version of the
+// format (older or newer than this game), or no replay at all.
+[[noreturn]] void refuseHeader(const Reader& in, const std::string& line) {
+  const std::string thisVersion = std::to_string(kReplayFormatVersion);
+  const std::string version =
+      line.rfind(kFormatName, 0) == 0 ? line.substr(std::string(kFormatName).size()) : "";
+  if (version.empty() || version.size() > 9 ||
+      version.find_first_not_of("0123456789") != std::string::npos) {
+    in.fail("not a Torvak replay (the first line is not '" + kHeader + "')");
+  }
+  const bool older = std::stoi(version) < kReplayFormatVersion;
+  in.fail("a replay of format " + version + ", from " + (older ? "an older" : "a newer") +
+          " version of Torvak; this version plays format " + thisVersion + " only");
 }
 
 // Where the reader is in the file.
@@ -185,13 +201,7 @@ Replay parseReplay(const std::string& text, const std::string& fileName) {
     in.line += 1;
     std::string raw = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    if (in.line == 1 && raw != kHeader) {
-      if (raw.rfind("torvak-replay ", 0) == 0) {
-        in.fail("format '" + raw.substr(0, 40) + "' is not one this game reads ('" + kHeader +
-                "')");
-      }
-      in.fail("not a Torvak replay (the first line is not '" + std::string(kHeader) + "')");
-    }
+    if (in.line == 1 && raw != kHeader) refuseHeader(in, raw);
     if (end == std::string::npos) in.fail("the line is cut off: the file ends inside it");
     at = end + 1;
     if (in.line == 1) continue;
@@ -213,7 +223,7 @@ Replay loadReplay(const std::string& path) {
   return parseReplay(readInputFile(path, "replay"), path);
 }
 
-std::string replayHeaderLine() { return std::string(kHeader) + "\n"; }
+std::string replayHeaderLine() { return kHeader + "\n"; }
 
 std::string replaySeedLine(uint32_t seed) { return "seed " + std::to_string(seed) + "\n"; }
 

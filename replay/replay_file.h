@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "game/key_script.h"
+#include "input/key_script.h"
 
 struct ReplayCheck {
   int32_t frame = 0;
@@ -57,6 +57,13 @@ struct Replay {
 };
 
 constexpr int32_t kReplayCheckInterval = 60;
+
+// The format's version, the first line's number. It goes up whenever what a
+// line means changes, above all what the checksum covers: replays of another
+// version are then refused with a message saying which side is older. The
+// replays in tests/fixtures/replays were recorded by real games and fail to
+// verify when the checksum changes.
+constexpr int kReplayFormatVersion = 1;
 
 // Throws InputError naming the file and the line.
 Replay parseReplay(const std::string& text, const std::string& fileName);

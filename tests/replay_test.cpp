@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "game/entry.h"
-#include "game/input_error.h"
-#include "game/key_script.h"
+#include "input/input_error.h"
+#include "input/key_script.h"
 #include "platform/kit_control.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
@@ -118,13 +118,21 @@ TEST(ReplayFormat, WrittenLinesReadBack) {
 TEST(ReplayFormat, BadFilesNameTheFileAndLine) {
   const std::string head = "torvak-replay 1\nseed 5\n";
   const std::string sum = " 0123456789abcdef\n";
+  const std::string current = std::to_string(kReplayFormatVersion);
+  const std::string newer = std::to_string(kReplayFormatVersion + 1);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "r:1: empty"},
       {"\x7f"
        "ELF\x02\x01\x01",
        "r:1: not a Torvak replay"},
       {"1-5 Z\n", "r:1: not a Torvak replay"},
-      {"torvak-replay 2\nseed 5\n", "r:1: format 'torvak-replay 2' is not one"},
+      {"torvak-replay " + newer + "\nseed 5\n",
+       "r:1: a replay of format " + newer +
+           ", from a newer version of Torvak; this version plays format " + current + " only"},
+      {"torvak-replay 0\nseed 5\n", "r:1: a replay of format 0, from an older version of Torvak"},
+      {"torvak-replay " + current + "x\n",
+       "r:1: not a Torvak replay (the first line is not 'torvak-replay " + current + "')"},
+      {"torvak-replay 99999999999\n", "r:1: not a Torvak replay"},
       {"torvak-replay 1\n", "r:1: the replay ends before its seed"},
       {"torvak-replay 1\nseed 5", "r:2: the line is cut off"},
       {head + "1-5 Z\ncheck 6", "r:4: the line is cut off"},
