@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -386,5 +387,159 @@ std::vector<int16_t> convertToStereo(const Pcm& pcm, int rate) {
   out.resize(outFrames * 2, 0);
   return out;
 }
+
+}  // namespace kit::detail
+
+// --- A sound in slices ---
+
+namespace kit::detail {
+
+struct SlicedSound {
+  Bytes bytes;
+  int rate = 0;  // the rate asked for
+  MemoryFile file{&bytes};
+  OggVorbis_File vf{};
+  bool ogg = false;  // vf is open
+  bool started = false;
+  bool done = false;
+  Pcm pcm;
+  SDL_AudioStream* stream = nullptr;  // while converting
+  size_t fed = 0;                     // samples of pcm handed to the stream
+  std::vector<int16_t> out;
+};
+
+void SlicedSoundDeleter::operator()(SlicedSound* sound) const {
+  if (sound->ogg) ov_clear(&sound->vf);
+  if (sound->stream != nullptr) SDL_FreeAudioStream(sound->stream);
+  delete sound;
+}
+
+namespace {
+
+// convertToStereo's steps, taken as the samples come: the same pieces in the
+// same order, so the same result.
+constexpr size_t kConvertFrames = 32768;
+
+bool drainStream(SlicedSound& s) {
+  std::vector<int16_t> chunk(16384);
+  for (;;) {
+    const int got = SDL_AudioStreamGet(s.stream, chunk.data(), int(chunk.size() * 2));
+    if (got <= 0) return got == 0;
+    s.out.insert(s.out.end(), chunk.begin(), chunk.begin() + got / 2);
+  }
+}
+
+bool feedStream(SlicedSound& s, bool last) {
+  const size_t piece = size_t(s.pcm.channels) * kConvertFrames;
+  while (s.pcm.samples.size() - s.fed >= piece || (last && s.fed < s.pcm.samples.size())) {
+    const size_t n = std::min(piece, s.pcm.samples.size() - s.fed);
+    if (SDL_AudioStreamPut(s.stream, s.pcm.samples.data() + s.fed, int(n * 2)) != 0 ||
+        !drainStream(s)) {
+      return false;
+    }
+    s.fed += n;
+  }
+  return true;
+}
+
+void finish(SlicedSound& s, bool ok) {
+  ok = ok && !s.pcm.samples.empty();
+  if (ok && s.stream != nullptr) {
+    const std::vector<int16_t> silence(size_t(s.pcm.channels) * 4096, 0);
+    ok = feedStream(s, true) &&
+         SDL_AudioStreamPut(s.stream, silence.data(), int(silence.size() * 2)) == 0 &&
+         SDL_AudioStreamFlush(s.stream) == 0 && drainStream(s);
+    const size_t inFrames = s.pcm.samples.size() / size_t(s.pcm.channels);
+    const size_t outFrames = size_t(
+        (uint64_t(inFrames) * uint64_t(s.rate) + uint64_t(s.pcm.rate) / 2) / uint64_t(s.pcm.rate));
+    s.out.resize(outFrames * 2, 0);
+  } else if (ok) {
+    s.out = std::move(s.pcm.samples);
+  }
+  if (!ok) s.out.clear();
+  s.pcm.samples = {};
+  if (s.ogg) ov_clear(&s.vf);
+  s.ogg = false;
+  if (s.stream != nullptr) SDL_FreeAudioStream(s.stream);
+  s.stream = nullptr;
+  s.done = true;
+}
+
+// Opens the stream with decodeOggInParts' checks.
+bool openOgg(SlicedSound& s) {
+  if (!oggPagesWhole(s.bytes)) return false;
+  if (ov_open_callbacks(&s.file, &s.vf, nullptr, 0, kOggCallbacks) != 0) return false;
+  s.ogg = true;
+  const vorbis_info* info = ov_info(&s.vf, -1);
+  if (info == nullptr || !plausibleFormat(info->rate, info->channels)) return false;
+  s.pcm.rate = int(info->rate);
+  s.pcm.channels = info->channels;
+  const ogg_int64_t total = ov_pcm_total(&s.vf, -1);
+  if (total <= 0 || total > ogg_int64_t(s.pcm.rate) * kMaxSoundSeconds) return false;
+  s.pcm.samples.reserve(size_t(total) * size_t(s.pcm.channels));
+  if (s.pcm.channels != 2 || s.pcm.rate != s.rate) {
+    s.stream = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(s.pcm.channels), s.pcm.rate, AUDIO_S16SYS, 2,
+                                  s.rate);
+    if (s.stream == nullptr) return false;
+  }
+  return true;
+}
+
+// readOggFrames' loop, one packet at a time; false on a fault, true at the
+// end, nothing while there is more.
+std::optional<bool> readOggPacket(SlicedSound& s) {
+  std::vector<int16_t> chunk(8192);
+  int section = 0;
+  const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
+  const long got = ov_read(&s.vf, reinterpret_cast<char*>(chunk.data()),
+                           int(chunk.size() * sizeof(int16_t)), bigEndian, 2, 1, &section);
+  if (got == 0) return true;
+  const vorbis_info* now = ov_info(&s.vf, section);
+  if (got < 0 || now == nullptr || now->rate != s.pcm.rate || now->channels != s.pcm.channels) {
+    return false;
+  }
+  s.pcm.samples.insert(s.pcm.samples.end(), chunk.data(), chunk.data() + got / 2);
+  if (tooLong(s.pcm.samples.size(), s.pcm.rate, s.pcm.channels)) return false;
+  if (s.stream != nullptr && !feedStream(s, false)) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+SlicedSoundPtr startSlicedSound(std::vector<unsigned char> bytes, int rate) {
+  SlicedSoundPtr sound(new SlicedSound);
+  sound->bytes = std::move(bytes);
+  sound->rate = rate;
+  return sound;
+}
+
+bool decodeSlice(SlicedSound& s, double seconds) {
+  if (s.done) return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  if (!s.started) {
+    s.started = true;
+    // Anything but Ogg Vorbis is a short sound: decoded in one go.
+    if (!startsWith(s.bytes, "OggS")) {
+      const std::optional<Pcm> pcm = decodeSoundBytes(s.bytes);
+      if (pcm) s.out = convertToStereo(*pcm, s.rate);
+      s.done = true;
+      return true;
+    }
+    if (!openOgg(s)) {
+      finish(s, false);
+      return true;
+    }
+  }
+  do {
+    const std::optional<bool> end = readOggPacket(s);
+    if (end) {
+      finish(s, *end);
+      return true;
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+std::vector<int16_t> takeSlicedSamples(SlicedSound& sound) { return std::move(sound.out); }
 
 }  // namespace kit::detail

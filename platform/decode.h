@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,5 +32,21 @@ std::optional<Pcm> decodeOggInParts(const std::vector<unsigned char>& bytes, int
 // The samples as interleaved 16-bit stereo at the given rate; empty when
 // they cannot be converted.
 std::vector<int16_t> convertToStereo(const Pcm& pcm, int rate);
+
+// A sound file decoded and converted a slice at a time, for the page, which
+// has no threads and must not stand still while its music decodes: the same
+// samples as decodeSoundBytes and convertToStereo give in one go.
+struct SlicedSound;
+struct SlicedSoundDeleter {
+  void operator()(SlicedSound* sound) const;
+};
+using SlicedSoundPtr = std::unique_ptr<SlicedSound, SlicedSoundDeleter>;
+
+SlicedSoundPtr startSlicedSound(std::vector<unsigned char> bytes, int rate);
+// Decodes for about `seconds` of wall time; true once the sound is done.
+bool decodeSlice(SlicedSound& sound, double seconds);
+// The finished sound as 16-bit stereo at the rate asked for; empty when the
+// file could not be decoded.
+std::vector<int16_t> takeSlicedSamples(SlicedSound& sound);
 
 }  // namespace kit::detail

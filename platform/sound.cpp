@@ -3,6 +3,9 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifndef _WIN32
 #include <dlfcn.h>
 #endif
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "platform/decode.h"
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "platform/mixer.h"
@@ -29,6 +33,19 @@ constexpr int kHeadlessFrames = kHeadlessRate / 60;
 // About 23 ms at 44100 Hz: a started sound is heard within a frame or two.
 constexpr int kDeviceFrames = 1024;
 constexpr int kMaxBuffers = 16;
+// As much as decoding reads of any sound file.
+constexpr size_t kMaxLaterBytes = 128u << 20;
+
+// A sound the page brings after the battle has begun: its handle plays
+// nothing until the file has arrived and been decoded, a slice at each
+// frame. Music started meanwhile starts then, from its beginning; a short
+// sound started meanwhile is not heard, as it would come late for its cue.
+struct LaterSound {
+  int handle = 0;
+  std::string path;
+  SlicedSoundPtr decoding;
+  bool loopWhenReady = false;
+};
 
 struct Audio {
   bool open = false;  // between InitKit and EndKit
@@ -41,6 +58,7 @@ struct Audio {
   std::map<int, std::string> paths;  // game thread only, like the rest below
   std::vector<std::string> started;  // headless only: no one reads it in the game
   std::function<void(const int16_t*, int)> sink;
+  std::vector<LaterSound> later;  // the page's only
 };
 
 // Never destroyed: sound references released at program exit still call
@@ -116,6 +134,33 @@ int nextHandle(Audio& a) {
   return a.lastHandle;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page fetches a file the build left out of the preloaded package and
+// writes it to the same path in memory; false when it does not offer to.
+// clang-format off
+EM_JS(int, pageFetchesLater, (const char* path), {
+  const fetchLater = Module['torvakFetchLater'];
+  return typeof fetchLater === 'function' && fetchLater(UTF8ToString(path)) ? 1 : 0;
+});
+// clang-format on
+
+bool loadLater(Audio& a, const std::string& path, int buffers, int& handle) {
+  if (isRegularFile(assetPath(path)) || !pageFetchesLater(path.c_str())) return false;
+  handle = nextHandle(a);
+  a.sounds.emplace(handle, MixerSound{nullptr, std::vector<Voice>(size_t(buffers)), 0});
+  a.paths.emplace(handle, path);
+  a.later.push_back(LaterSound{handle, path, nullptr, false});
+  return true;
+}
+#endif
+
+LaterSound* laterSound(Audio& a, int handle) {
+  for (LaterSound& sound : a.later) {
+    if (sound.handle == handle) return &sound;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void openAudio(bool headless) {
@@ -136,7 +181,36 @@ void closeAudio() {
   a.subsystem = false;
   a.sounds.clear();
   a.paths.clear();
+  a.later.clear();
   a.open = false;
+}
+
+void advanceLaterSounds(double seconds) {
+  Audio& a = audio();
+  for (size_t i = 0; i < a.later.size();) {
+    LaterSound& sound = a.later[i];
+    if (!sound.decoding) {
+      std::optional<std::vector<unsigned char>> bytes;
+      if (isRegularFile(assetPath(sound.path))) {
+        bytes = readWholeFile(assetPath(sound.path), kMaxLaterBytes);
+      }
+      if (!bytes) {
+        ++i;  // not here yet
+        continue;
+      }
+      sound.decoding = startSlicedSound(std::move(*bytes), a.rate);
+    }
+    if (!decodeSlice(*sound.decoding, seconds)) return;  // one slice a frame
+    auto samples = std::make_shared<const std::vector<int16_t>>(takeSlicedSamples(*sound.decoding));
+    {
+      DeviceLock lock(a.device);
+      MixerSound& mixed = a.sounds.at(sound.handle);
+      mixed.data = std::move(samples);
+      if (sound.loopWhenReady) startNextBuffer(mixed, true);
+    }
+    a.later.erase(a.later.begin() + long(i));
+    return;
+  }
 }
 
 void mixHeadlessFrame() {
@@ -168,6 +242,10 @@ using namespace kit::detail;
 int LoadSoundFile(const char* path, int buffers, int) {
   Audio& a = audio();
   if (!a.open || path == nullptr) return -1;
+#ifdef __EMSCRIPTEN__
+  int later = -1;
+  if (loadLater(a, path, std::clamp(buffers, 1, kMaxBuffers), later)) return later;
+#endif
   auto samples = [&]() -> Samples {
     std::optional<Pcm> pcm = decodeSoundFile(path);
     if (!pcm) return nullptr;
@@ -194,7 +272,9 @@ int StartSound(int handle, int type, int) {
   Audio& a = audio();
   const auto path = a.paths.find(handle);
   if (!a.open || path == a.paths.end()) return -1;
-  {
+  if (LaterSound* later = laterSound(a, handle)) {
+    if (type == kPlayLooping) later->loopWhenReady = true;
+  } else {
     DeviceLock lock(a.device);
     startNextBuffer(a.sounds.at(handle), type == kPlayLooping);
   }
@@ -212,5 +292,7 @@ int FreeSound(int handle, int) {
     freed = a.sounds.extract(handle);
   }
   a.paths.erase(path);
+  if (LaterSound* later = laterSound(a, handle))
+    a.later.erase(a.later.begin() + (later - a.later.data()));
   return 0;  // the samples go with `freed`, outside the lock
 }

@@ -6,5 +6,8 @@ namespace kit::detail {
 void openAudio(bool headless);  // a missing device leaves the game silent
 void closeAudio();              // frees every sound
 void mixHeadlessFrame();        // headless PresentFrame: mix one frame's samples
+// The page: decodes the sounds it brought after the start for about
+// `seconds`, and hands each finished one to the mixer.
+void advanceLaterSounds(double seconds);
 
 }  // namespace kit::detail

@@ -26,6 +26,7 @@
 #include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/rgb565.h"
+#include "platform/sound.h"
 
 namespace kit::detail {
 namespace {
@@ -82,6 +83,9 @@ EM_JS(void, announceEnd, (), {
 // clang-format on
 
 constexpr int kPollMs = 10;
+// What a frame gives to decoding the sounds that arrive after the start: a
+// phone four times slower than a desktop still keeps its 60 frames.
+constexpr double kLaterSoundSeconds = 0.005;
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -178,6 +182,7 @@ void presentWindow() {
   if (stop) {
     for (;;) emscripten_sleep(1000);
   }
+  advanceLaterSounds(kLaterSoundSeconds);
   waitForGameTick();
 }
 

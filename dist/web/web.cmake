@@ -48,7 +48,9 @@ set(web_link_options
   # The tests read a replay recorded in the page from its memory files.
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src"
+  # The sounds are left out: the page fetches them once the battle has begun.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src" "SHELL:--exclude-file *.ogg"
+  "SHELL:--exclude-file *.mp3"
   "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")
 target_link_options(torvak PRIVATE ${web_link_options})
 set_target_properties(torvak PROPERTIES SUFFIX ".js")

@@ -300,12 +300,14 @@ async function framesPerSecond(page, seconds = 8) {
   return (await frameOf(page) - from[0]) * 1000 / (Date.now() - from[1]);
 }
 
-// Every file of the site, as it is and gzipped.
+// Every file of the site, as it is and gzipped; not the precompressed copies.
 function siteSize() {
-  const rows = fs.readdirSync(site).sort().map((name) => {
-    const bytes = fs.readFileSync(path.join(site, name));
-    return [name, bytes.length, zlib.gzipSync(bytes, { level: 9 }).length];
-  });
+  const rows = fs.readdirSync(site, { recursive: true }).sort()
+    .filter((name) => !/\.(gz|br)$/.test(name) && fs.statSync(path.join(site, name)).isFile())
+    .map((name) => {
+      const bytes = fs.readFileSync(path.join(site, name));
+      return [name, bytes.length, zlib.gzipSync(bytes, { level: 9 }).length];
+    });
   rows.push(['total', rows.reduce((a, r) => a + r[1], 0), rows.reduce((a, r) => a + r[2], 0)]);
   return rows;
 }

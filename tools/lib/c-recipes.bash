@@ -45,13 +45,22 @@ build_freetype() {
   local modules=(autofit/autofit bdf/bdf cff/cff cid/type1cid gzip/ftgzip lzw/ftlzw pcf/pcf
     pfr/pfr psaux/psaux pshinter/pshinter psnames/psnames raster/raster sdf/sdf sfnt/sfnt
     smooth/smooth svg/svg truetype/truetype type1/type1 type42/type42 winfonts/winfnt)
-  local sources=() name
+  local sources=() name flags="-DFT2_BUILD_LIBRARY -DFT_CONFIG_OPTION_SYSTEM_ZLIB"
+  # freetype_modules, when set, names the modules to build (as in the list
+  # above) and freetype_classes their classes, as ftmodule.h names them: the
+  # rest are neither compiled nor registered, so none is linked in.
+  if [ -n "${freetype_modules:-}" ]; then
+    local classes
+    read -r -d '' -a modules <<<"$freetype_modules" || true
+    read -r -d '' -a classes <<<"$freetype_classes" || true
+    grep -wE "$(IFS='|' && echo "${classes[*]}")" include/freetype/config/ftmodule.h \
+      >picked_modules.h
+    flags+=" -DFT_CONFIG_MODULES_H=\"$PWD/picked_modules.h\""
+  fi
   for name in "${base[@]}"; do sources+=("$PWD/src/base/$name.c"); done
   for name in "${modules[@]}"; do sources+=("$PWD/src/$name.c"); done
   mkdir -p "$1/lib" "$1/include/freetype2"
-  compile_library "$1/lib/libfreetype.a" \
-    "-DFT2_BUILD_LIBRARY -DFT_CONFIG_OPTION_SYSTEM_ZLIB -I$PWD/include -I$zlib_include" \
-    "${sources[@]}"
+  compile_library "$1/lib/libfreetype.a" "$flags -I$PWD/include -I$zlib_include" "${sources[@]}"
   cp -r include/ft2build.h include/freetype "$1/include/freetype2/"
 }
 
