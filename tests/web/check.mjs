@@ -314,6 +314,333 @@ const frameOf = (page) => page.evaluate(() => (window.Module && Module.torvakFra
 const until = (page, test, arg, timeout = 120000) =>
   page.waitForFunction(test, { timeout, polling: 50 }, arg);
 
+// Plain play: it loads, runs and moves; sound waits for a click.
+async function plainPlay({ browser, url }) {
+  const { page, errors, cdp } = await open(browser, url);
+  await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
+  const silent = await quietly(cdp, `[Module.SDL2.audioContext.state,
+    Module.SDL2.audioContext.currentTime, !document.getElementById('start').hidden]`);
+  check(silent[0] === 'suspended' && silent[1] === 0,
+    `no sound before a click (audio context: ${silent[0]} at ${silent[1]} s)`);
+  check(silent[2], '"click to start" shows before any click');
+  const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
+  check(size[0] === width && size[1] === height, `canvas backing is 640 x 240 (${size})`);
+  const before = await canvasRgb(page);
+  const frameBefore = await frameOf(page);
+  await until(page, (f) => Module.torvakFrame >= f + 20, frameBefore);
+  const after = await canvasRgb(page);
+  check(differing(before, after).length > 0,
+    `the canvas changes from frame ${frameBefore} to ${await frameOf(page)}`);
+  const box = await page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  });
+  await page.mouse.click(box[0], box[1]);
+  const running = await comesTrue(page, () => Module.SDL2.audioContext.state === 'running');
+  // What SDL hands Web Audio, listened to beside the speakers: the music.
+  const loudest = !running ? 0 : await page.evaluate(() => new Promise((resolve) => {
+    const context = Module.SDL2.audioContext;
+    const analyser = context.createAnalyser();
+    Module.SDL2.audio.scriptProcessorNode.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    const start = performance.now();
+    let peak = 0;
+    (function listen() {
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+      if (peak > 0.01 || performance.now() - start > 5000) resolve(peak);
+      else setTimeout(listen, 20);
+    })();
+  }));
+  check(running && loudest > 0.01,
+    `sound plays after a click (audio context running: ${running}, peak ${loudest.toFixed(3)})`);
+  const startHidden = await page.evaluate(() => document.getElementById('start').hidden);
+  check(startHidden, '"click to start" is gone after the click');
+  checkNoError(errors);
+  await page.close();
+}
+
+// A fixed seed and no keys: the frames are the runner's, pixel for pixel;
+// the stills are kept for the steps that compare with them.
+async function framesAreTheRunners({ browser, url, stills }) {
+  for (const frame of comparedFrames) {
+    const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=${frame}`);
+    await until(page, () => window.Module && Module.torvakStopped === true);
+    const web = await canvasRgb(page);
+    stills.set(frame, web);
+    const desktop = simShot(frame);
+    const off = differing(web, desktop);
+    check(off.length === 0, `seed ${seed}, frame ${frame}: the canvas is the runner's shot` +
+      (off.length ? ` (${off.length} pixels differ, first at ${off[0]})` : ''));
+    checkNoError(errors);
+    await page.close();
+  }
+}
+
+// Holding Z: the giant strikes where, without keys, it stands still.
+async function holdingZStrikes({ browser, url, stills }) {
+  const frame = strikeFrame;
+  const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=${frame}`);
+  await until(page, () => window.Module && typeof Module.torvakFrame === 'number');
+  await page.keyboard.down('KeyZ');
+  const pressedAt = await frameOf(page);
+  await until(page, () => Module.torvakStopped === true);
+  await page.keyboard.up('KeyZ');
+  const web = await canvasRgb(page);
+  const still = stills.get(frame);
+  const changed = differing(web, still, giantBox).length;
+  check(pressedAt < frame && changed > 0,
+    `holding Z from frame ${pressedAt}: ${changed} of the giant's pixels differ at frame ${frame}`);
+  checkNoError(errors);
+  await page.close();
+}
+
+// A whole game with keys, recorded in the page: the runner replays the
+// recording with every checksum matched, and the epitaph that stays on
+// the canvas is the runner's last epitaph frame.
+async function wholeGameWithKeys({ browser, url }) {
+  const { page, errors } = await open(browser, `${url}?seed=${seed}&record=1`);
+  // Each attack held in turn once enemies are near, two seconds each.
+  await until(page, () => window.Module && Module.torvakFrame >= 900);
+  for (const key of ['KeyZ', 'KeyX', 'KeyC', 'KeyV']) {
+    const from = await frameOf(page);
+    await page.keyboard.down(key);
+    await until(page, (f) => Module.torvakFrame >= f + 120, from);
+    await page.keyboard.up(key);
+  }
+  // No key from here on: the giant falls within a few thousand frames.
+  await until(page, () => Module.torvakWaiting === true, undefined, 600000);
+  const epitaph = await canvasRgb(page);
+
+  // Alt+Enter and F11 switch full screen, as on the desktop, and answer
+  // nothing; nor does Alt alone.
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  const full = await comesTrue(page, () => document.fullscreenElement &&
+    document.fullscreenElement.id === 'stage');
+  const fit = await canvasFit(page);
+  check(full && fit.shown[0] === fit.best[0] && fit.shown[1] === fit.best[1] &&
+    fit.best[0] > width,
+    `Alt+Enter: full screen, the canvas ${fit.shown.join(' x ')} (largest whole step ` +
+    `${fit.best.join(' x ')})`);
+  await page.keyboard.press('F11');
+  check(await comesTrue(page, () => document.fullscreenElement === null),
+    'F11: back in the page');
+  await page.keyboard.press('Alt');
+  await pause(500);
+  const stillWaiting = await page.evaluate(() => Module.torvakWaiting === true &&
+    document.getElementById('ended').hidden);
+  check(stillWaiting, 'neither the switch nor Alt answers "PUSH ANY KEY"');
+
+  await page.keyboard.press('Space');
+  check(await comesTrue(page, () => !document.getElementById('ended').hidden),
+    'a key after "PUSH ANY KEY" ends the game and the end note shows');
+  const frames = await frameOf(page);
+  await pause(500);
+  check(differing(epitaph, await canvasRgb(page)).length === 0 && frames === await frameOf(page),
+    'the epitaph stays on the canvas after the end');
+  const replay = await page.evaluate(() => Module.FS.readFile('/torvak.replay', { encoding: 'utf8' }));
+  const outcome = /^outcome frames (\d+) epitaph (\d+) kills (\d+)/m.exec(replay);
+  check(outcome !== null && /^ended by key$/m.test(replay) && /^\d+-\d+ Z$/m.test(replay) &&
+    outcome[3] > 0, `the page recorded the game: Z held, enemies killed, ended by key ` +
+    `(${outcome ? outcome[0] : 'no outcome'})`);
+  if (outcome) {
+    const runner = runSim([], `e${outcome[2]}`, replay);
+    check(runner.status === 0, `the runner replays the page's recording, every checksum matched` +
+      (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : ''));
+    const off = runner.rgb ? differing(epitaph, runner.rgb) : [[-1, -1]];
+    check(off.length === 0, `epitaph frame ${outcome[2]} after ${outcome[1]} frames of battle ` +
+      `is the runner's shot of the replay` + (off.length ? ` (${off.length} pixels differ)` : ''));
+  }
+  checkNoError(errors);
+  await page.close();
+}
+
+// The site's size as a player downloads it.
+function siteSizeIsSmall() {
+  const rows = siteSize();
+  console.log(rows.map(([name, bytes, gz]) =>
+    `     ${name.padEnd(24)} ${String(bytes).padStart(9)} ${String(gz).padStart(9)}`).join('\n'));
+  const total = rows[rows.length - 1][2];
+  check(total <= 2000000, `the site is ${(total / 1e6).toFixed(2)} MB gzipped (at most 2 MB)`);
+}
+
+// A desktop with a mouse shows no touch controls.
+async function noTouchControlsOnDesktop({ browser, url }) {
+  const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=30`);
+  await until(page, () => window.Module && Module.torvakStopped === true);
+  await page.mouse.click(100, 100);
+  check(await controlsShown(page) === 0, 'no touch controls on a desktop with a mouse');
+  checkNoError(errors);
+  await page.close();
+}
+
+// The manifest, and the site played offline after this one visit.
+async function manifestAndOffline({ browser, url }) {
+  const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}`);
+  const manifest = await cdp.send('Page.getAppManifest');
+  const data = JSON.parse(manifest.data || '{}');
+  check(manifest.errors.length === 0 && data.display === 'fullscreen' &&
+    data.orientation === 'landscape' &&
+    // Browsers offer the install only with an icon of 144 pixels or more.
+    data.icons.some((icon) => parseInt(icon.sizes, 10) >= 144),
+    `the manifest loads without errors (${manifest.errors.map((e) => e.message).join('; ')})`);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await until(page, () => window.Module && Module.torvakFrame >= 60, undefined, 30000)
+    .catch(() => {});
+  const before = await canvasRgb(page);
+  await pause(300);
+  check(await frameOf(page) >= 60 && differing(before, await canvasRgb(page)).length > 0,
+    `offline, the page reloads and plays (frame ${await frameOf(page)})`);
+  await page.setOfflineMode(false);
+  checkNoError(errors.filter((e) => !/request failed|ERR_INTERNET_DISCONNECTED/.test(e)));
+  await page.close();
+}
+
+// Holding the Z control makes the giant strike, as the key does.
+async function touchControlStrikes({ browser, url, stills }) {
+  const frame = strikeFrame;
+  const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&stop=${frame}`,
+    { viewport: phones[0].viewport });
+  await until(page, () => window.Module && Module.torvakFrame >= 1);
+  await touch(page, cdp, ['Z']);
+  const pressedAt = await frameOf(page);
+  await until(page, () => Module.torvakStopped === true);
+  await touch(page, cdp, []);
+  const changed = differing(await canvasRgb(page), stills.get(frame), giantBox).length;
+  check(pressedAt < frame && changed > 0,
+    `holding the Z control from frame ${pressedAt}: ${changed} of the giant's pixels differ`);
+  checkNoError(errors);
+  await page.close();
+}
+
+// A gamepad's south button strikes, and the touch controls hide; a touch
+// brings them back.
+async function gamepadStrikes({ browser, url, stills }) {
+  const frame = strikeFrame;
+  const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&stop=${frame}`,
+    { viewport: phones[0].viewport, beforeStart: fakeGamepad });
+  await until(page, () => window.Module && Module.torvakFrame >= 1);
+  await tapCanvas(page, cdp);
+  const shownBefore = await controlsShown(page);
+  await page.evaluate(() => { window.padSouth = true; });
+  const pressedAt = await frameOf(page);
+  await until(page, () => Module.torvakStopped === true);
+  const shownWithPad = await controlsShown(page);
+  await page.evaluate(() => { window.padSouth = false; });
+  const changed = differing(await canvasRgb(page), stills.get(frame), giantBox).length;
+  check(pressedAt < frame && changed > 0, `a gamepad's south button from frame ${pressedAt}: ` +
+    `${changed} of the giant's pixels differ at frame ${frame}`);
+  await tapCanvas(page, cdp);
+  check(shownBefore === 4 && shownWithPad === 0 && await controlsShown(page) === 4,
+    `touch controls: ${shownBefore} shown, ${shownWithPad} while the pad plays, ` +
+    `${await controlsShown(page)} after a touch`);
+  checkNoError(errors);
+  await page.close();
+}
+
+// On a phone in each layout, a whole game by touch alone: the layout,
+// sound from a tap, two controls held at once, the epitaph and the tap
+// that ends it, and the recording replayed by the runner.
+async function phoneGamesByTouch({ browser, url }) {
+  for (const phone of phones) {
+    const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&record=1`,
+      { viewport: phone.viewport });
+    await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
+    await tapCanvas(page, cdp);
+    check(await comesTrue(page, () => Module.SDL2.audioContext.state === 'running'),
+      `${phone.name}: a tap starts the sound`);
+    const layout = await layoutOf(page);
+    const shown = layout.controls.filter((c) => c.shown);
+    const overCanvas = shown.filter((c) => meets(c, layout.canvas)).map((c) => c.key);
+    const outside = shown.filter((c) => !inside(c, layout.view)).map((c) => c.key);
+    const c = layout.canvas;
+    const aspect = (c.right - c.left) / (c.bottom - c.top);
+    check(shown.length === 4 && overCanvas.length === 0 && outside.length === 0,
+      `${phone.name}: the four controls show inside the view, none over the canvas` +
+      ` (over: ${overCanvas}, outside: ${outside})`);
+    check(Math.abs(aspect - width / height) < 0.02 && layout.frame.every((v) => v === '0px') &&
+      inside(c, layout.view), `${phone.name}: the canvas is the picture itself, ` +
+      `${(c.right - c.left).toFixed(0)} x ${(c.bottom - c.top).toFixed(0)}`);
+    const sides = phone.viewport.isLandscape
+      ? shown.every((k) => k.right <= c.left || k.left >= c.right) &&
+        shown.filter((k) => k.right <= c.left).length === 2
+      : shown.every((k) => k.top >= c.bottom);
+    check(sides, `${phone.name}: the controls stand ${phone.viewport.isLandscape
+      ? 'two a side of' : 'under'} the picture`);
+
+    await until(page, () => Module.torvakFrame >= 900);
+    for (const keys of [['Z'], ['Z', 'C'], ['X'], ['V']]) {
+      const from = await frameOf(page);
+      await touch(page, cdp, keys);
+      await until(page, (f) => Module.torvakFrame >= f + 120, from);
+      if (keys.length === 2 && process.env.TORVAK_WEB_SHOTS) {
+        await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS,
+          `phone-${phone.name}.png`) });
+      }
+      await touch(page, cdp, []);
+    }
+    await until(page, () => Module.torvakWaiting === true, undefined, 600000);
+    const epitaph = await canvasRgb(page);
+    if (process.env.TORVAK_WEB_SHOTS) {
+      await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS,
+        `phone-${phone.name}-epitaph.png`) });
+    }
+    await pause(300);
+    await tapCanvas(page, cdp);
+    check(await comesTrue(page, () => !document.getElementById('ended').hidden),
+      `${phone.name}: a tap after "PUSH ANY KEY" ends the game`);
+    const replay = await page.evaluate(() => Module.FS.readFile('/torvak.replay',
+      { encoding: 'utf8' }));
+    const outcome = /^outcome frames (\d+) epitaph (\d+) kills (\d+)/m.exec(replay);
+    check(outcome !== null && /^ended by key$/m.test(replay) && /^\d+-\d+ Z$/m.test(replay) &&
+      /^\d+-\d+ Z,C$/m.test(replay), `${phone.name}: the recording holds Z, and Z and C ` +
+      `together (${outcome ? outcome[0] : 'no outcome'})`);
+    if (outcome) {
+      const runner = runSim([], `e${outcome[2]}`, replay);
+      const off = runner.rgb ? differing(epitaph, runner.rgb) : [[-1, -1]];
+      check(runner.status === 0 && off.length === 0, `${phone.name}: the runner replays the ` +
+        `touch recording, every checksum matched, and its epitaph is the page's` +
+        (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : '') +
+        (off.length ? ` (${off.length} pixels differ)` : ''));
+    }
+    checkNoError(errors);
+    await page.close();
+  }
+}
+
+// Frames a second at 4x CPU throttling, as on a phone's processor.
+async function frameRatesThrottled({ browser, url }) {
+  for (const [what, query] of [['the usual start', `?seed=${seed}`],
+    ['a crowd of 2000', '?crowd=2000']]) {
+    const { page, errors, cdp } = await open(browser, `${url}${query}`);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const fps = await framesPerSecond(page);
+    console.log(`     ${fps.toFixed(1)} frames a second at 4x CPU throttling: ${what}`);
+    checkNoError(errors);
+    await page.close();
+  }
+}
+
+// The steps in their order: later ones compare with the stills the second
+// one keeps.
+const steps = [
+  plainPlay,
+  framesAreTheRunners,
+  holdingZStrikes,
+  wholeGameWithKeys,
+  siteSizeIsSmall,
+  noTouchControlsOnDesktop,
+  manifestAndOffline,
+  touchControlStrikes,
+  gamepadStrikes,
+  phoneGamesByTouch,
+  frameRatesThrottled,
+];
+
 async function main() {
   const { server, url } = await serve();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-chromium-'));
@@ -328,310 +655,8 @@ async function main() {
       '--no-first-run', '--window-size=1280,800', '--screen-info={1600x900}'],
   });
   try {
-    // Plain play: it loads, runs and moves; sound waits for a click.
-    {
-      const { page, errors, cdp } = await open(browser, url);
-      await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
-      const silent = await quietly(cdp, `[Module.SDL2.audioContext.state,
-        Module.SDL2.audioContext.currentTime, !document.getElementById('start').hidden]`);
-      check(silent[0] === 'suspended' && silent[1] === 0,
-        `no sound before a click (audio context: ${silent[0]} at ${silent[1]} s)`);
-      check(silent[2], '"click to start" shows before any click');
-      const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
-      check(size[0] === width && size[1] === height, `canvas backing is 640 x 240 (${size})`);
-      const before = await canvasRgb(page);
-      const frameBefore = await frameOf(page);
-      await until(page, (f) => Module.torvakFrame >= f + 20, frameBefore);
-      const after = await canvasRgb(page);
-      check(differing(before, after).length > 0,
-        `the canvas changes from frame ${frameBefore} to ${await frameOf(page)}`);
-      const box = await page.$eval('#canvas', (c) => {
-        const r = c.getBoundingClientRect();
-        return [r.x + r.width / 2, r.y + r.height / 2];
-      });
-      await page.mouse.click(box[0], box[1]);
-      const running = await comesTrue(page, () => Module.SDL2.audioContext.state === 'running');
-      // What SDL hands Web Audio, listened to beside the speakers: the music.
-      const loudest = !running ? 0 : await page.evaluate(() => new Promise((resolve) => {
-        const context = Module.SDL2.audioContext;
-        const analyser = context.createAnalyser();
-        Module.SDL2.audio.scriptProcessorNode.connect(analyser);
-        const samples = new Float32Array(analyser.fftSize);
-        const start = performance.now();
-        let peak = 0;
-        (function listen() {
-          analyser.getFloatTimeDomainData(samples);
-          for (const v of samples) peak = Math.max(peak, Math.abs(v));
-          if (peak > 0.01 || performance.now() - start > 5000) resolve(peak);
-          else setTimeout(listen, 20);
-        })();
-      }));
-      check(running && loudest > 0.01,
-        `sound plays after a click (audio context running: ${running}, peak ${loudest.toFixed(3)})`);
-      const startHidden = await page.evaluate(() => document.getElementById('start').hidden);
-      check(startHidden, '"click to start" is gone after the click');
-      checkNoError(errors);
-      await page.close();
-    }
-
-    // A fixed seed and no keys: the frames are the runner's, pixel for pixel.
-    const stills = new Map();
-    for (const frame of comparedFrames) {
-      const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=${frame}`);
-      await until(page, () => window.Module && Module.torvakStopped === true);
-      const web = await canvasRgb(page);
-      stills.set(frame, web);
-      const desktop = simShot(frame);
-      const off = differing(web, desktop);
-      check(off.length === 0, `seed ${seed}, frame ${frame}: the canvas is the runner's shot` +
-        (off.length ? ` (${off.length} pixels differ, first at ${off[0]})` : ''));
-      checkNoError(errors);
-      await page.close();
-    }
-
-    // Holding Z: the giant strikes where, without keys, it stands still.
-    {
-      const frame = strikeFrame;
-      const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=${frame}`);
-      await until(page, () => window.Module && typeof Module.torvakFrame === 'number');
-      await page.keyboard.down('KeyZ');
-      const pressedAt = await frameOf(page);
-      await until(page, () => Module.torvakStopped === true);
-      await page.keyboard.up('KeyZ');
-      const web = await canvasRgb(page);
-      const still = stills.get(frame);
-      const changed = differing(web, still, giantBox).length;
-      check(pressedAt < frame && changed > 0,
-        `holding Z from frame ${pressedAt}: ${changed} of the giant's pixels differ at frame ${frame}`);
-      checkNoError(errors);
-      await page.close();
-    }
-
-    // A whole game with keys, recorded in the page: the runner replays the
-    // recording with every checksum matched, and the epitaph that stays on
-    // the canvas is the runner's last epitaph frame.
-    {
-      const { page, errors } = await open(browser, `${url}?seed=${seed}&record=1`);
-      // Each attack held in turn once enemies are near, two seconds each.
-      await until(page, () => window.Module && Module.torvakFrame >= 900);
-      for (const key of ['KeyZ', 'KeyX', 'KeyC', 'KeyV']) {
-        const from = await frameOf(page);
-        await page.keyboard.down(key);
-        await until(page, (f) => Module.torvakFrame >= f + 120, from);
-        await page.keyboard.up(key);
-      }
-      // No key from here on: the giant falls within a few thousand frames.
-      await until(page, () => Module.torvakWaiting === true, undefined, 600000);
-      const epitaph = await canvasRgb(page);
-
-      // Alt+Enter and F11 switch full screen, as on the desktop, and answer
-      // nothing; nor does Alt alone.
-      await page.keyboard.down('Alt');
-      await page.keyboard.press('Enter');
-      await page.keyboard.up('Alt');
-      const full = await comesTrue(page, () => document.fullscreenElement &&
-        document.fullscreenElement.id === 'stage');
-      const fit = await canvasFit(page);
-      check(full && fit.shown[0] === fit.best[0] && fit.shown[1] === fit.best[1] &&
-        fit.best[0] > width,
-        `Alt+Enter: full screen, the canvas ${fit.shown.join(' x ')} (largest whole step ` +
-        `${fit.best.join(' x ')})`);
-      await page.keyboard.press('F11');
-      check(await comesTrue(page, () => document.fullscreenElement === null),
-        'F11: back in the page');
-      await page.keyboard.press('Alt');
-      await pause(500);
-      const stillWaiting = await page.evaluate(() => Module.torvakWaiting === true &&
-        document.getElementById('ended').hidden);
-      check(stillWaiting, 'neither the switch nor Alt answers "PUSH ANY KEY"');
-
-      await page.keyboard.press('Space');
-      check(await comesTrue(page, () => !document.getElementById('ended').hidden),
-        'a key after "PUSH ANY KEY" ends the game and the end note shows');
-      const frames = await frameOf(page);
-      await pause(500);
-      check(differing(epitaph, await canvasRgb(page)).length === 0 && frames === await frameOf(page),
-        'the epitaph stays on the canvas after the end');
-      const replay = await page.evaluate(() => Module.FS.readFile('/torvak.replay', { encoding: 'utf8' }));
-      const outcome = /^outcome frames (\d+) epitaph (\d+) kills (\d+)/m.exec(replay);
-      check(outcome !== null && /^ended by key$/m.test(replay) && /^\d+-\d+ Z$/m.test(replay) &&
-        outcome[3] > 0, `the page recorded the game: Z held, enemies killed, ended by key ` +
-        `(${outcome ? outcome[0] : 'no outcome'})`);
-      if (outcome) {
-        const runner = runSim([], `e${outcome[2]}`, replay);
-        check(runner.status === 0, `the runner replays the page's recording, every checksum matched` +
-          (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : ''));
-        const off = runner.rgb ? differing(epitaph, runner.rgb) : [[-1, -1]];
-        check(off.length === 0, `epitaph frame ${outcome[2]} after ${outcome[1]} frames of battle ` +
-          `is the runner's shot of the replay` + (off.length ? ` (${off.length} pixels differ)` : ''));
-      }
-      checkNoError(errors);
-      await page.close();
-    }
-
-    // The site's size as a player downloads it.
-    {
-      const rows = siteSize();
-      console.log(rows.map(([name, bytes, gz]) =>
-        `     ${name.padEnd(24)} ${String(bytes).padStart(9)} ${String(gz).padStart(9)}`).join('\n'));
-      const total = rows[rows.length - 1][2];
-      check(total <= 2000000, `the site is ${(total / 1e6).toFixed(2)} MB gzipped (at most 2 MB)`);
-    }
-
-    // A desktop with a mouse shows no touch controls.
-    {
-      const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=30`);
-      await until(page, () => window.Module && Module.torvakStopped === true);
-      await page.mouse.click(100, 100);
-      check(await controlsShown(page) === 0, 'no touch controls on a desktop with a mouse');
-      checkNoError(errors);
-      await page.close();
-    }
-
-    // The manifest, and the site played offline after this one visit.
-    {
-      const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}`);
-      const manifest = await cdp.send('Page.getAppManifest');
-      const data = JSON.parse(manifest.data || '{}');
-      check(manifest.errors.length === 0 && data.display === 'fullscreen' &&
-        data.orientation === 'landscape' &&
-        // Browsers offer the install only with an icon of 144 pixels or more.
-        data.icons.some((icon) => parseInt(icon.sizes, 10) >= 144),
-        `the manifest loads without errors (${manifest.errors.map((e) => e.message).join('; ')})`);
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      await page.setOfflineMode(true);
-      await page.reload({ waitUntil: 'load' });
-      await until(page, () => window.Module && Module.torvakFrame >= 60, undefined, 30000)
-        .catch(() => {});
-      const before = await canvasRgb(page);
-      await pause(300);
-      check(await frameOf(page) >= 60 && differing(before, await canvasRgb(page)).length > 0,
-        `offline, the page reloads and plays (frame ${await frameOf(page)})`);
-      await page.setOfflineMode(false);
-      checkNoError(errors.filter((e) => !/request failed|ERR_INTERNET_DISCONNECTED/.test(e)));
-      await page.close();
-    }
-
-    // Holding the Z control makes the giant strike, as the key does.
-    {
-      const frame = strikeFrame;
-      const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&stop=${frame}`,
-        { viewport: phones[0].viewport });
-      await until(page, () => window.Module && Module.torvakFrame >= 1);
-      await touch(page, cdp, ['Z']);
-      const pressedAt = await frameOf(page);
-      await until(page, () => Module.torvakStopped === true);
-      await touch(page, cdp, []);
-      const changed = differing(await canvasRgb(page), stills.get(frame), giantBox).length;
-      check(pressedAt < frame && changed > 0,
-        `holding the Z control from frame ${pressedAt}: ${changed} of the giant's pixels differ`);
-      checkNoError(errors);
-      await page.close();
-    }
-
-    // A gamepad's south button strikes, and the touch controls hide; a touch
-    // brings them back.
-    {
-      const frame = strikeFrame;
-      const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&stop=${frame}`,
-        { viewport: phones[0].viewport, beforeStart: fakeGamepad });
-      await until(page, () => window.Module && Module.torvakFrame >= 1);
-      await tapCanvas(page, cdp);
-      const shownBefore = await controlsShown(page);
-      await page.evaluate(() => { window.padSouth = true; });
-      const pressedAt = await frameOf(page);
-      await until(page, () => Module.torvakStopped === true);
-      const shownWithPad = await controlsShown(page);
-      await page.evaluate(() => { window.padSouth = false; });
-      const changed = differing(await canvasRgb(page), stills.get(frame), giantBox).length;
-      check(pressedAt < frame && changed > 0, `a gamepad's south button from frame ${pressedAt}: ` +
-        `${changed} of the giant's pixels differ at frame ${frame}`);
-      await tapCanvas(page, cdp);
-      check(shownBefore === 4 && shownWithPad === 0 && await controlsShown(page) === 4,
-        `touch controls: ${shownBefore} shown, ${shownWithPad} while the pad plays, ` +
-        `${await controlsShown(page)} after a touch`);
-      checkNoError(errors);
-      await page.close();
-    }
-
-    // On a phone in each layout, a whole game by touch alone: the layout,
-    // sound from a tap, two controls held at once, the epitaph and the tap
-    // that ends it, and the recording replayed by the runner.
-    for (const phone of phones) {
-      const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&record=1`,
-        { viewport: phone.viewport });
-      await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
-      await tapCanvas(page, cdp);
-      check(await comesTrue(page, () => Module.SDL2.audioContext.state === 'running'),
-        `${phone.name}: a tap starts the sound`);
-      const layout = await layoutOf(page);
-      const shown = layout.controls.filter((c) => c.shown);
-      const overCanvas = shown.filter((c) => meets(c, layout.canvas)).map((c) => c.key);
-      const outside = shown.filter((c) => !inside(c, layout.view)).map((c) => c.key);
-      const c = layout.canvas;
-      const aspect = (c.right - c.left) / (c.bottom - c.top);
-      check(shown.length === 4 && overCanvas.length === 0 && outside.length === 0,
-        `${phone.name}: the four controls show inside the view, none over the canvas` +
-        ` (over: ${overCanvas}, outside: ${outside})`);
-      check(Math.abs(aspect - width / height) < 0.02 && layout.frame.every((v) => v === '0px') &&
-        inside(c, layout.view), `${phone.name}: the canvas is the picture itself, ` +
-        `${(c.right - c.left).toFixed(0)} x ${(c.bottom - c.top).toFixed(0)}`);
-      const sides = phone.viewport.isLandscape
-        ? shown.every((k) => k.right <= c.left || k.left >= c.right) &&
-          shown.filter((k) => k.right <= c.left).length === 2
-        : shown.every((k) => k.top >= c.bottom);
-      check(sides, `${phone.name}: the controls stand ${phone.viewport.isLandscape
-        ? 'two a side of' : 'under'} the picture`);
-
-      await until(page, () => Module.torvakFrame >= 900);
-      for (const keys of [['Z'], ['Z', 'C'], ['X'], ['V']]) {
-        const from = await frameOf(page);
-        await touch(page, cdp, keys);
-        await until(page, (f) => Module.torvakFrame >= f + 120, from);
-        if (keys.length === 2 && process.env.TORVAK_WEB_SHOTS) {
-          await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS,
-            `phone-${phone.name}.png`) });
-        }
-        await touch(page, cdp, []);
-      }
-      await until(page, () => Module.torvakWaiting === true, undefined, 600000);
-      const epitaph = await canvasRgb(page);
-      if (process.env.TORVAK_WEB_SHOTS) {
-        await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS,
-          `phone-${phone.name}-epitaph.png`) });
-      }
-      await pause(300);
-      await tapCanvas(page, cdp);
-      check(await comesTrue(page, () => !document.getElementById('ended').hidden),
-        `${phone.name}: a tap after "PUSH ANY KEY" ends the game`);
-      const replay = await page.evaluate(() => Module.FS.readFile('/torvak.replay',
-        { encoding: 'utf8' }));
-      const outcome = /^outcome frames (\d+) epitaph (\d+) kills (\d+)/m.exec(replay);
-      check(outcome !== null && /^ended by key$/m.test(replay) && /^\d+-\d+ Z$/m.test(replay) &&
-        /^\d+-\d+ Z,C$/m.test(replay), `${phone.name}: the recording holds Z, and Z and C ` +
-        `together (${outcome ? outcome[0] : 'no outcome'})`);
-      if (outcome) {
-        const runner = runSim([], `e${outcome[2]}`, replay);
-        const off = runner.rgb ? differing(epitaph, runner.rgb) : [[-1, -1]];
-        check(runner.status === 0 && off.length === 0, `${phone.name}: the runner replays the ` +
-          `touch recording, every checksum matched, and its epitaph is the page's` +
-          (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : '') +
-          (off.length ? ` (${off.length} pixels differ)` : ''));
-      }
-      checkNoError(errors);
-      await page.close();
-    }
-
-    // Frames a second at 4x CPU throttling, as on a phone's processor.
-    for (const [what, query] of [['the usual start', `?seed=${seed}`],
-      ['a crowd of 2000', '?crowd=2000']]) {
-      const { page, errors, cdp } = await open(browser, `${url}${query}`);
-      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-      const fps = await framesPerSecond(page);
-      console.log(`     ${fps.toFixed(1)} frames a second at 4x CPU throttling: ${what}`);
-      checkNoError(errors);
-      await page.close();
-    }
+    const run = { browser, url, stills: new Map() };
+    for (const step of steps) await step(run);
   } finally {
     await browser.close();
     server.kill();
