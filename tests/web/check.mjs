@@ -5,17 +5,25 @@
 // the runner's shot of the same frame; a whole game played with keys in the
 // page, recorded there, replays in the runner with every checksum matched, and
 // its last frame, the epitaph, is the runner's; a key then ends the game with
-// the epitaph left on screen.
+// the epitaph left on screen. After it: the records table with the game
+// marked, play again by a key, the game held while the window is away or a
+// panel is open, the game's replay downloaded from the records and replayed by
+// the runner, the records after a reload and offline, an unreadable record
+// set aside. Replays opened through the file input: a real game's shown to its
+// epitaph as the runner shows it, a changed one's frame and a malformed one's
+// line said, the records untouched.
 // On an emulated phone, in landscape and in portrait: the touch controls show
 // only there, beside or under the picture and never over it; holding them is
 // holding their keys, several at once; a game played by touch alone to its
-// epitaph replays in the runner. A gamepad's south button strikes and hides
+// epitaph replays in the runner; then play again and the records by touch,
+// and in portrait a storage that refuses the game says so and keeps the
+// earlier records. A gamepad's south button strikes and hides
 // the touch controls. The manifest loads, the site plays offline after one
 // visit, every text drawn has its glyphs in the cut-down font, and the site's
 // gzipped size and the frame rates at 4x CPU throttling are printed.
 //   node check.mjs SITE_DIR TORVAK_SIM DATA_DIR
 // With TORVAK_WEB_SHOTS set to a folder, screenshots of each phone layout
-// during play go there.
+// during play, and of the records after the game with keys, go there.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -314,6 +322,49 @@ const frameOf = (page) => page.evaluate(() => (window.Module && Module.torvakFra
 const until = (page, test, arg, timeout = 120000) =>
   page.waitForFunction(test, { timeout, polling: 50 }, arg);
 
+// The rows of a panel's records table: whether marked, and each cell's text.
+const tableRows = (page, panel) => page.$$eval(`#${panel} tbody tr`, (rows) => rows.map((row) =>
+  ({ marked: row.classList.contains('this-game'), cells: Array.from(row.cells, (c) => c.textContent) })));
+// The row of a game, found by its kills and frames.
+const gameRow = (rows, outcome) =>
+  rows.findIndex((row) => row.cells[3] === outcome.kills && row.cells[4] === outcome.frames);
+const panelShown = (page, panel) => until(page, (id) => {
+  const element = document.getElementById(id);
+  return !element.hidden && ['shown', 'refused'].includes(element.dataset.state);
+}, panel, 30000);
+
+// What a click makes the browser download: the file's name and text.
+async function downloaded(browser, click) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-download-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  await click();
+  let names = [];
+  for (const start = Date.now(); !names.length && Date.now() - start < 20000; await pause(100)) {
+    names = fs.readdirSync(dir).filter((name) => !name.endsWith('.crdownload'));
+  }
+  await pause(200);
+  const file = names.length ? { name: names[0], text: fs.readFileSync(path.join(dir, names[0]), 'utf8') }
+    : null;
+  fs.rmSync(dir, { recursive: true });
+  await session.detach();
+  return file;
+}
+
+// A game's outcome line, as the records show it.
+function outcomeOf(replay) {
+  const found = /^outcome frames (\d+) epitaph (\d+) kills (\d+)/m.exec(replay);
+  return found && { line: found[0], frames: found[1], epitaph: found[2], kills: found[3],
+    days: String(Math.floor(found[1] / 1530)) };
+}
+
+// Frames keep coming, or stand still, over half a second.
+async function framesMove(page) {
+  const from = await frameOf(page);
+  await pause(500);
+  return await frameOf(page) > from;
+}
+
 // Plain play: it loads, runs and moves; sound waits for a click.
 async function plainPlay({ browser, url }) {
   const { page, errors, cdp } = await open(browser, url);
@@ -398,7 +449,8 @@ async function holdingZStrikes({ browser, url, stills }) {
 // A whole game with keys, recorded in the page: the runner replays the
 // recording with every checksum matched, and the epitaph that stays on
 // the canvas is the runner's last epitaph frame.
-async function wholeGameWithKeys({ browser, url }) {
+async function wholeGameWithKeys(run) {
+  const { browser, url } = run;
   const { page, errors } = await open(browser, `${url}?seed=${seed}&record=1`);
   // Each attack held in turn once enemies are near, two seconds each.
   await until(page, () => window.Module && Module.torvakFrame >= 900);
@@ -452,9 +504,168 @@ async function wholeGameWithKeys({ browser, url }) {
     const off = runner.rgb ? differing(epitaph, runner.rgb) : [[-1, -1]];
     check(off.length === 0, `epitaph frame ${outcome[2]} after ${outcome[1]} frames of battle ` +
       `is the runner's shot of the replay` + (off.length ? ` (${off.length} pixels differ)` : ''));
+    run.keysGame = { replay, outcome: outcomeOf(replay) };
+    await afterTheGame(run, page);
   }
+  checkNoError(errors.filter((e) => !/request failed|ERR_INTERNET_DISCONNECTED/.test(e)));
+  await page.close();
+}
+
+// After a game with keys: the table with this game marked; a key plays
+// again; the game holds while the window is away or a panel is open; the
+// Records button shows the game, and its replay downloads and replays in the
+// runner; after a reload and offline the records still hold it; a stored
+// record that cannot be read is set aside and said.
+async function afterTheGame({ browser, keysGame }, page) {
+  const { outcome, replay } = keysGame;
+  await panelShown(page, 'ended');
+  if (process.env.TORVAK_WEB_SHOTS) {
+    await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS, 'records.png') });
+  }
+  const marked = (await tableRows(page, 'ended')).filter((row) => row.marked);
+  check(marked.length === 1 && gameRow(marked, outcome) === 0 &&
+    marked[0].cells[2] === `${outcome.days} days, ${outcome.days} nights`,
+    `after the game the records show it marked (${marked.map((r) => r.cells.join(' | '))})`);
+
+  await page.keyboard.press('Enter');
+  const again = await comesTrue(page, () => document.getElementById('ended').hidden &&
+    Module.torvakFrame >= 1 && Module.torvakFrame < 600);
+  check(again && await framesMove(page), 'Enter at the end plays again without a reload');
+
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const held = await comesTrue(page, () => Module.torvakHeld === true);
+  const stood = held && !(await framesMove(page));
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  check(stood && await framesMove(page), 'the game holds while the window has lost focus, ' +
+    'and goes on when it comes back');
+
+  await page.click('#records-button');
+  await panelShown(page, 'records-panel');
+  const heldByPanel = !(await framesMove(page));
+  const rows = await tableRows(page, 'records-panel');
+  const at = gameRow(rows, outcome);
+  check(at >= 0 && heldByPanel, `the Records button shows the game while the next one holds ` +
+    `(${rows.length} rows)`);
+  if (at >= 0) {
+    const file = await downloaded(browser, () => page.evaluate((i) => document
+      .querySelectorAll('#records-panel tbody tr')[i].querySelector('[data-action=download]').click(), at));
+    const runner = file ? runSim([], `e${outcome.epitaph}`, file.text) : { status: -1, said: '' };
+    check(file && /^torvak-\d{4}-\d\d-\d\d-\d+days-\d+kills\.torvak-replay$/.test(file.name) &&
+      file.text === replay && runner.status === 0, `its replay downloads as ` +
+      `${file ? file.name : 'nothing'} and the runner replays it, every checksum matched` +
+      (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : ''));
+  }
+  await page.keyboard.press('Escape');
+  check(await comesTrue(page, () => document.getElementById('records-panel').hidden) &&
+    await framesMove(page), 'Escape closes the records and the game goes on');
+
+  // Kept across a reload, and offline.
+  for (const offline of [false, true]) {
+    if (offline) {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.setOfflineMode(true);
+    }
+    await page.reload({ waitUntil: 'load' });
+    await until(page, () => window.Module && Module.torvakFrame >= 1);
+    await page.click('#records-button');
+    await panelShown(page, 'records-panel');
+    check(gameRow(await tableRows(page, 'records-panel'), outcome) >= 0,
+      `after a reload${offline ? ' offline' : ''} the records hold the game`);
+  }
+  await page.setOfflineMode(false);
+
+  // A record the page cannot read is moved aside and said, the rest kept.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('torvak');
+    request.onsuccess = () => {
+      const t = request.result.transaction('games', 'readwrite');
+      t.objectStore('games').add({ date: 'yesterday', kills: -1 });
+      t.oncomplete = resolve;
+      t.onerror = () => reject(t.error);
+    };
+  }));
+  await page.click('#records-close');
+  await page.click('#records-button');
+  await panelShown(page, 'records-panel');
+  const said = await page.$eval('#records-panel .message', (m) => m.hidden ? '' : m.textContent);
+  const aside = await page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open('torvak');
+    request.onsuccess = () => {
+      const count = request.result.transaction('unreadable').objectStore('unreadable').count();
+      count.onsuccess = () => resolve(count.result);
+    };
+  }));
+  check(/could not be read and was set aside/.test(said) && aside === 1 &&
+    gameRow(await tableRows(page, 'records-panel'), outcome) >= 0,
+    `an unreadable record is set aside and said ("${said}"), the game still listed`);
+}
+
+// A replay opened through the page's file input plays as the runner plays
+// it: a real game's, to its epitaph, pixel for pixel; a changed one says at
+// which frame it went otherwise, a malformed one at which line; neither
+// touches the records.
+async function replaysOpened({ browser, url, keysGame }) {
+  if (!keysGame) {
+    check(false, 'replays opened in the page: no game with keys was recorded to open');
+    return;
+  }
+  const { page, errors } = await open(browser, `${url}?seed=${seed}`);
+  await until(page, () => window.Module && Module.torvakFrame >= 30);
+  const recordsNow = () => page.evaluate(() => TorvakRecords.list().then((list) =>
+    JSON.stringify([list.best, list.last])));
+  const before = await recordsNow();
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-opened-'));
+  const opened = async (name, text) => {
+    fs.writeFileSync(path.join(dir, name), text);
+    const input = await page.$('#replay-file');
+    await input.uploadFile(path.join(dir, name));
+  };
+  const desktop = desktopReplay(keysGame.replay);
+  const outcome = outcomeOf(desktop.text);
+  await opened('friend.torvak-replay', desktop.text);
+  await until(page, () => Module.torvakWaiting === true, undefined, 600000);
+  const runner = runSim([], `e${outcome.epitaph}`, desktop.text);
+  const off = runner.rgb ? differing(await canvasRgb(page), runner.rgb) : [[-1, -1]];
+  check(off.length === 0, `a replay ${desktop.from}, opened in the page, shows its epitaph as ` +
+    `the runner's frame e${outcome.epitaph}` + (off.length ? ` (${off.length} pixels differ)` : ''));
+  await page.keyboard.press('Space');
+  await panelShown(page, 'ended');
+  let said = await page.$eval('#ended .message', (m) => m.textContent);
+  check(/friend\.torvak-replay played as it was recorded/.test(said), `then it says so ("${said}")`);
+
+  const changed = desktop.text.replace(/^check 120 ([0-9a-f]{16})$/m,
+    (line, sum) => `check 120 ${sum.replace(/^./, (c) => (c === '0' ? '1' : '0'))}`);
+  await opened('changed.torvak-replay', changed);
+  await until(page, () => Module.torvakWaiting === true || !document.getElementById('ended').hidden,
+    undefined, 600000);
+  if (await page.evaluate(() => Module.torvakWaiting === true)) await page.keyboard.press('Space');
+  await panelShown(page, 'ended');
+  said = await page.$eval('#ended .message', (m) => m.textContent);
+  check(/changed\.torvak-replay: frame 120: /.test(said), `a changed replay says where ("${said}")`);
+
+  await opened('broken.torvak-replay', desktop.text.replace(/^seed .*$/m, 'seed many'));
+  await panelShown(page, 'ended');
+  said = await page.$eval('#ended .message', (m) => m.textContent);
+  check(/broken\.torvak-replay, line 2: /.test(said), `a malformed replay says which line ("${said}")`);
+  check(await recordsNow() === before, 'the replays left the records as they were');
+  fs.rmSync(dir, { recursive: true });
   checkNoError(errors);
   await page.close();
+}
+
+// A replay the desktop game recorded that reaches its epitaph, from the
+// fixtures; without one, the page's own recording of the game with keys.
+function desktopReplay(pageReplay) {
+  const dir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fixtures', 'replays');
+  for (const name of fs.existsSync(dir) ? fs.readdirSync(dir).sort() : []) {
+    const text = fs.readFileSync(path.join(dir, name), 'utf8');
+    const outcome = outcomeOf(text);
+    if (outcome && outcome.epitaph > 0 && /^ended by key$/m.test(text) &&
+      runSim([], `e${outcome.epitaph}`, text).status === 0) {
+      return { text, from: `the desktop recorded (${name})` };
+    }
+  }
+  return { text: pageReplay, from: 'the page recorded (no desktop recording among the fixtures)' };
 }
 
 // The site's size as a player downloads it.
@@ -544,11 +755,15 @@ async function gamepadStrikes({ browser, url, stills }) {
 
 // On a phone in each layout, a whole game by touch alone: the layout,
 // sound from a tap, two controls held at once, the epitaph and the tap
-// that ends it, and the recording replayed by the runner.
-async function phoneGamesByTouch({ browser, url }) {
+// that ends it, and the recording replayed by the runner; then the records
+// and play again, by touch. In portrait the browser's storage refuses the
+// game: the page says so and the earlier records stay.
+async function phoneGamesByTouch({ browser, url, keysGame }) {
+  const stored = [];
   for (const phone of phones) {
+    const refused = phone.name === 'portrait';
     const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&record=1`,
-      { viewport: phone.viewport });
+      { viewport: phone.viewport, beforeStart: refused ? refuseStorage : undefined });
     await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
     await tapCanvas(page, cdp);
     check(await comesTrue(page, () => Module.SDL2.audioContext.state === 'running'),
@@ -607,9 +822,51 @@ async function phoneGamesByTouch({ browser, url }) {
         (runner.status ? ` (exit ${runner.status}: ${runner.said.trim()})` : '') +
         (off.length ? ` (${off.length} pixels differ)` : ''));
     }
+    await panelShown(page, 'ended');
+    const note = await page.$eval('#ended .message', (m) => (m.hidden ? '' : m.textContent));
+    if (refused) {
+      check(/refused to store this game/.test(note), `${phone.name}: a storage that refuses ` +
+        `the game says so ("${note}")`);
+    } else if (outcome) {
+      stored.push(outcomeOf(replay));
+    }
+    await tapElement(page, cdp, '#play-again');
+    check(await comesTrue(page, () => document.getElementById('ended').hidden &&
+      Module.torvakFrame >= 1 && Module.torvakFrame < 600) && await framesMove(page),
+    `${phone.name}: a tap on Play again starts a new game`);
+    await tapElement(page, cdp, '#records-button');
+    await panelShown(page, 'records-panel');
+    const rows = await tableRows(page, 'records-panel');
+    const panel = await page.$eval('#records-panel', (e) => {
+      const r = e.getBoundingClientRect();
+      return r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+    });
+    const kept = [keysGame && keysGame.outcome, ...stored].filter(Boolean);
+    check(panel && kept.every((game) => gameRow(rows, game) >= 0), `${phone.name}: a tap on ` +
+      `Records shows them inside the view, the earlier games kept (${rows.length} rows)`);
+    await tapElement(page, cdp, '#records-close');
+    check(await comesTrue(page, () => document.getElementById('records-panel').hidden) &&
+      await framesMove(page), `${phone.name}: a tap on Close goes back to the game`);
     checkNoError(errors);
     await page.close();
   }
+}
+
+// IndexedDB failing as a full storage does: every record added is refused.
+function refuseStorage() {
+  IDBObjectStore.prototype.add = function () {
+    throw new DOMException('The storage is full', 'QuotaExceededError');
+  };
+}
+
+// A tap on the middle of an element.
+async function tapElement(page, cdp, selector) {
+  const box = await page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+  });
+  await touch(page, cdp, [], box);
+  await touch(page, cdp, []);
 }
 
 // Frames a second at 4x CPU throttling, as on a phone's processor.
@@ -632,6 +889,7 @@ const steps = [
   framesAreTheRunners,
   holdingZStrikes,
   wholeGameWithKeys,
+  replaysOpened,
   siteSizeIsSmall,
   noTouchControlsOnDesktop,
   manifestAndOffline,
