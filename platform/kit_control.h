@@ -47,6 +47,13 @@ std::vector<std::string> TakeStartedSounds();
 // stereo, interleaved) and hands them to the sink.
 void SetAudioSink(std::function<void(const int16_t* samples, int frames)> sink);
 
+// Loudness of the music (sounds started with kPlayLooping) and of every other
+// sound, in percent, clamped to 0..100; 100, the start, leaves every sample as
+// it is. Taken at the next mixing, so it may be called at any time, before
+// InitKit too.
+void SetMusicVolume(int percent);
+void SetSoundVolume(int percent);
+
 #ifdef __EMSCRIPTEN__
 // The browser page plays game after game without a reload: tells the page how
 // the last start ended (its exit status), waits for the page to ask for the

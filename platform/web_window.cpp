@@ -21,6 +21,8 @@
 //                   desktop's window does
 //   torvakGameOver(status)  called when a start of the program has ended,
 //                   with its exit status
+//   _torvak_set_music_volume(percent), _torvak_set_sound_volume(percent)
+//                   the volumes, 0..100, called at any time
 //   torvakNextStart the next start's arguments (an array of strings, as
 //                   Module.arguments), set by the page to start it
 #include "platform/window.h"
@@ -326,3 +328,9 @@ std::vector<std::string> AwaitNextStart(int exitStatus) {
 }
 
 }  // namespace kit
+
+// The page's settings panel sets the volumes live.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void torvak_set_music_volume(int percent) { kit::SetMusicVolume(percent); }
+EMSCRIPTEN_KEEPALIVE void torvak_set_sound_volume(int percent) { kit::SetSoundVolume(percent); }
+}
