@@ -350,8 +350,10 @@
     const next = list[(at + step + list.length) % list.length];
     if (next) next.focus();
   }
+  const downInPanel = new Set();  // keys that went down while a panel was open
   window.addEventListener('keydown', function (event) {
     if (!panelOpen()) {
+      downInPanel.clear();
       // Escape opens the settings at any time; the designed game has no use for it.
       if (event.code === 'Escape') {
         event.stopPropagation();
@@ -361,6 +363,12 @@
       return;
     }
     event.stopPropagation();
+    // A key held from the game (the one that ended it) presses nothing here.
+    if (event.repeat && !downInPanel.has(event.code)) {
+      event.preventDefault();
+      return;
+    }
+    downInPanel.add(event.code);
     if (choosing) {
       event.preventDefault();
       chooseKey(event);
@@ -374,7 +382,10 @@
     }
   }, true);
   window.addEventListener('keyup', function (event) {
-    if (panelOpen()) event.stopPropagation();
+    if (!panelOpen()) return;
+    event.stopPropagation();
+    // Space presses a button as it comes up: only if it went down here.
+    if (!downInPanel.delete(event.code)) event.preventDefault();
   }, true);
 
   // ---- A gamepad, while a panel is open: up and down move, left and right
