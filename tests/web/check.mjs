@@ -286,15 +286,17 @@ async function tapCanvas(page, cdp) {
 }
 
 // A gamepad put in place of the browser's before the page starts: the
-// standard layout, its south button held while window.padSouth is true.
+// standard layout, its south button held while window.padSouth is true, and
+// any button whose number is in window.padHeld.
 function fakeGamepad() {
   window.padSouth = false;
+  window.padHeld = [];
   const started = performance.now();
   navigator.getGamepads = () => [{
     id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
     timestamp: performance.now() - started, axes: [0, 0, 0, 0],
     buttons: Array.from({ length: 17 }, (_, i) => {
-      const pressed = i === 0 && window.padSouth;
+      const pressed = (i === 0 && window.padSouth) || window.padHeld.includes(i);
       return { pressed, touched: pressed, value: pressed ? 1 : 0 };
     }),
   }];
@@ -788,6 +790,30 @@ async function gamepadStrikes({ browser, url, stills }) {
   await page.close();
 }
 
+// The settings by gamepad alone: Start opens them, left and right move a
+// slider, down moves on, south ticks a box, east closes; what was set is kept.
+async function settingsByGamepad({ browser, url }) {
+  const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=30`,
+    { beforeStart: fakeGamepad });
+  await until(page, () => window.Module && Module.torvakStopped === true);
+  const press = async (button) => {
+    await page.evaluate((b) => { window.padHeld = [b]; }, button);
+    await pause(150);
+    await page.evaluate(() => { window.padHeld = []; });
+    await pause(150);
+  };
+  await press(9);
+  const opened = await comesTrue(page, () => !document.getElementById('settings-panel').hidden);
+  for (const button of [14, 14, 15, 13, 13, 0, 1]) await press(button);
+  const [kept, closed] = await page.evaluate(() => [JSON.parse(localStorage.getItem('torvak-settings') ||
+    '{}'), document.getElementById('settings-panel').hidden]);
+  check(opened && kept.music === 90 && kept.sound === 100 && kept.mute === true && closed,
+    `the settings by gamepad: music ${kept.music}, mute ${kept.mute}, closed ${closed}`);
+  await page.evaluate(() => localStorage.removeItem('torvak-settings'));
+  checkNoError(errors);
+  await page.close();
+}
+
 // On a phone in each layout, a whole game by touch alone: the layout,
 // sound from a tap, two controls held at once, the epitaph and the tap
 // that ends it, and the recording replayed by the runner; then the records
@@ -931,6 +957,7 @@ const steps = [
   manifestAndOffline,
   touchControlStrikes,
   gamepadStrikes,
+  settingsByGamepad,
   phoneGamesByTouch,
   frameRatesThrottled,
 ];
