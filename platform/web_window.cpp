@@ -306,13 +306,13 @@ bool waitWindowAnyKey() {
 namespace kit {
 
 std::vector<std::string> AwaitNextStart(int exitStatus) {
-  announceGameOver(exitStatus);
+  detail::announceGameOver(exitStatus);
   std::vector<char> text(256);
   int length;
-  while ((length = takeNextStart(text.data(), int(text.size()))) < 0) emscripten_sleep(50);
+  while ((length = detail::takeNextStart(text.data(), int(text.size()))) < 0) emscripten_sleep(50);
   if (length >= int(text.size())) {
     text.resize(size_t(length) + 1);
-    takeNextStart(text.data(), int(text.size()));
+    detail::takeNextStart(text.data(), int(text.size()));
   }
   std::vector<std::string> arguments{"torvak"};
   if (text[0] == 0) return arguments;
