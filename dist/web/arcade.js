@@ -206,8 +206,10 @@
   function showTable(panel, marked) {
     return records.list().then(function (list) {
       fillTable(panel.querySelector('tbody'), list, marked);
-      return list.aside ? list.aside + ' stored record' + (list.aside > 1 ? 's' : '') +
-        ' could not be read and ' + (list.aside > 1 ? 'were' : 'was') + ' set aside, not deleted.' : '';
+      // The end of a game says only what it found; the Records panel, all.
+      const aside = panel === ended ? list.newlyAside : list.aside;
+      return aside ? aside + ' stored record' + (aside > 1 ? 's' : '') + ' could not be read and ' +
+        (aside > 1 ? 'were' : 'was') + ' set aside, not deleted.' : '';
     }, function (error) {
       const body = panel.querySelector('tbody');
       body.textContent = '';
@@ -380,6 +382,11 @@
       event.preventDefault();
       moveFocus(event.code === 'ArrowDown' ? 1 : -1);
     }
+  }, true);
+  // SDL cancels every keypress it sees, and Enter presses a button on its
+  // keypress.
+  window.addEventListener('keypress', function (event) {
+    if (panelOpen()) event.stopPropagation();
   }, true);
   window.addEventListener('keyup', function (event) {
     if (!panelOpen()) return;
