@@ -17,6 +17,9 @@ void UseHeadless(bool headless);
 void SetRandomSeed(uint32_t seed);
 // The seed the generator took at the last InitKit.
 uint32_t RandomSeed();
+// Undoes SetRandomSeed: the window seeds from the clock again, as when the
+// page plays a new game after showing a replay.
+void ForgetRandomSeed();
 
 // Fills the 256 key entries for each ReadKeyboardState in place of the
 // keyboard, headless or in the window (whose closing still counts). Without
@@ -43,5 +46,19 @@ std::vector<std::string> TakeStartedSounds();
 // Headless only: each PresentFrame mixes 735 sample frames (44100 Hz, 16-bit
 // stereo, interleaved) and hands them to the sink.
 void SetAudioSink(std::function<void(const int16_t* samples, int frames)> sink);
+
+// Loudness of the music (sounds started with kPlayLooping) and of every other
+// sound, in percent, clamped to 0..100; 100, the start, leaves every sample as
+// it is. Taken at the next mixing, so it may be called at any time, before
+// InitKit too.
+void SetMusicVolume(int percent);
+void SetSoundVolume(int percent);
+
+#ifdef __EMSCRIPTEN__
+// The browser page plays game after game without a reload: tells the page how
+// the last start ended (its exit status), waits for the page to ask for the
+// next one, and returns that start's arguments, the program's name first.
+std::vector<std::string> AwaitNextStart(int exitStatus);
+#endif
 
 }  // namespace kit

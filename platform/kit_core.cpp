@@ -57,6 +57,8 @@ void SetRandomSeed(uint32_t seed) {
 
 uint32_t RandomSeed() { return detail::seed; }
 
+void ForgetRandomSeed() { detail::seedGiven = false; }
+
 void SetKeyboardSource(std::function<void(uint8_t keys[256])> source) {
   detail::keyboardSource = std::move(source);
 }

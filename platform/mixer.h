@@ -33,9 +33,17 @@ using MixerSounds = std::map<int, MixerSound>;
 // whatever that buffer was playing.
 void startNextBuffer(MixerSound& sound, bool looping);
 
-// Writes the next `frames` stereo frames of every playing buffer, summed and
-// clamped to 16 bits, and moves the buffers on. A looping buffer wraps to its
-// start within the same block; a finished one falls silent.
-void mixSounds(MixerSounds& sounds, int16_t* out, int frames);
+// Loudness in percent, 0..100: looping buffers (the music) take `music`,
+// every other buffer `sound`. At 100 a sample is added as it is.
+struct MixVolumes {
+  int music = 100;
+  int sound = 100;
+};
+
+// Writes the next `frames` stereo frames of every playing buffer, scaled by
+// its volume, summed and clamped to 16 bits, and moves the buffers on. A
+// looping buffer wraps to its start within the same block; a finished one
+// falls silent.
+void mixSounds(MixerSounds& sounds, int16_t* out, int frames, MixVolumes volumes = {});
 
 }  // namespace kit::detail

@@ -59,6 +59,7 @@ struct Audio {
   std::vector<std::string> started;  // headless only: no one reads it in the game
   std::function<void(const int16_t*, int)> sink;
   std::vector<LaterSound> later;  // the page's only
+  MixVolumes volumes;  // under the device lock
 };
 
 // Never destroyed: sound references released at program exit still call
@@ -83,7 +84,8 @@ struct DeviceLock {
 
 // Runs on SDL's audio thread, which holds the device lock around it.
 void fillDevice(void*, Uint8* stream, int length) {
-  mixSounds(audio().sounds, reinterpret_cast<int16_t*>(stream), length / 4);
+  Audio& a = audio();
+  mixSounds(a.sounds, reinterpret_cast<int16_t*>(stream), length / 4, a.volumes);
 }
 
 // ALSA prints its failures to standard error, for instance when the machine
@@ -217,7 +219,7 @@ void mixHeadlessFrame() {
   Audio& a = audio();
   if (!a.open || !a.headless) return;
   int16_t block[kHeadlessFrames * 2];
-  mixSounds(a.sounds, block, kHeadlessFrames);
+  mixSounds(a.sounds, block, kHeadlessFrames, a.volumes);
   if (a.sink) a.sink(block, kHeadlessFrames);
 }
 
@@ -233,6 +235,18 @@ std::vector<std::string> TakeStartedSounds() {
 
 void SetAudioSink(std::function<void(const int16_t*, int)> sink) {
   detail::audio().sink = std::move(sink);
+}
+
+void SetMusicVolume(int percent) {
+  detail::Audio& a = detail::audio();
+  detail::DeviceLock lock(a.device);
+  a.volumes.music = std::clamp(percent, 0, 100);
+}
+
+void SetSoundVolume(int percent) {
+  detail::Audio& a = detail::audio();
+  detail::DeviceLock lock(a.device);
+  a.volumes.sound = std::clamp(percent, 0, 100);
 }
 
 }  // namespace kit

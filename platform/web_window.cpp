@@ -14,6 +14,17 @@
 //   torvakEnded()   called when the game has ended (its last frame stays)
 //   torvakTouchHeld the page's touch controls held: bit 0 Z, 1 X, 2 C, 3 V
 //   torvakTaps      taps on the page's picture and controls so far
+//   torvakAway      true while the page is away (hidden, unfocused, or a
+//                   panel of its own over the game): the game holds still
+//   torvakHeld      true while the game holds still for that
+//   torvakClose     set by the page to end the game on now, as closing the
+//                   desktop's window does
+//   torvakGameOver(status)  called when a start of the program has ended,
+//                   with its exit status
+//   _torvak_set_music_volume(percent), _torvak_set_sound_volume(percent)
+//                   the volumes, 0..100, called at any time
+//   torvakNextStart the next start's arguments (an array of strings, as
+//                   Module.arguments), set by the page to start it
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -21,10 +32,13 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/keymap.h"
+#include "platform/kit_control.h"
 #include "platform/rgb565.h"
 #include "platform/sound.h"
 
@@ -80,6 +94,46 @@ EM_JS(void, announceEnd, (), {
   if (typeof Module['torvakEnded'] === 'function') Module['torvakEnded']();
 });
 
+EM_JS(int, pageAway, (), {
+  return Module['torvakAway'] ? 1 : 0;
+});
+
+// Whether the page asks to end the game on now (the player started another);
+// the ask is answered once.
+EM_JS(int, pageCloses, (), {
+  const close = !!Module['torvakClose'];
+  Module['torvakClose'] = false;
+  return close ? 1 : 0;
+});
+
+EM_JS(void, publishHeld, (int held), {
+  Module['torvakHeld'] = !!held;
+});
+
+EM_JS(void, publishNewGame, (), {
+  Module['torvakFrame'] = 0;
+  Module['torvakStopped'] = false;
+  Module['torvakWaiting'] = false;
+});
+
+EM_JS(void, announceGameOver, (int status), {
+  if (typeof Module['torvakGameOver'] === 'function') Module['torvakGameOver'](status);
+});
+
+// The next start's arguments joined by newlines, written into a buffer of
+// the given size; the length it needs, or -1 while the page asks for none.
+EM_JS(int, takeNextStart, (char* buffer, int size), {
+  const start = Module['torvakNextStart'];
+  if (!Array.isArray(start)) return -1;
+  const text = start.join('\n');
+  const length = lengthBytesUTF8(text);
+  if (length < size) {
+    stringToUTF8(text, buffer, size);
+    Module['torvakNextStart'] = undefined;
+  }
+  return length;
+});
+
 // clang-format on
 
 constexpr int kPollMs = 10;
@@ -124,6 +178,12 @@ void handle(const SDL_Event& event) {
   if (event.type == SDL_QUIT) w.closed = true;
 }
 
+void handleAll() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  if (pageCloses()) w.closed = true;
+}
+
 // The touch controls in the order of the page's bits.
 constexpr SDL_Scancode kTouchKeys[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C,
                                        SDL_SCANCODE_V};
@@ -137,6 +197,16 @@ std::optional<uint32_t> windowSeed() {
 }
 
 bool openWindow(const std::string& title, bool) {
+  if (w.window) {
+    // A new game in the page: the canvas SDL already has.
+    w.closed = false;
+    w.presented = 0;
+    pageCloses();  // an ask left from the game before
+    publishNewGame();
+    openInput();
+    setWindowTitle(title);
+    return true;
+  }
   // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
   // reads back.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -186,10 +256,19 @@ void presentWindow() {
   waitForGameTick();
 }
 
+// While the page is away the game holds still, as the desktop's window does
+// while inactive.
 bool pumpWindow() {
   if (!w.window) return false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  handleAll();
+  if (!w.closed && pageAway()) {
+    publishHeld(1);
+    while (!w.closed && pageAway()) {
+      emscripten_sleep(50);
+      handleAll();
+    }
+    publishHeld(0);
+  }
   return !w.closed;
 }
 
@@ -228,3 +307,35 @@ bool waitWindowAnyKey() {
 }
 
 }  // namespace kit::detail
+
+namespace kit {
+
+std::vector<std::string> AwaitNextStart(int exitStatus) {
+  detail::announceGameOver(exitStatus);
+  std::vector<char> text(256);
+  int length;
+  while ((length = detail::takeNextStart(text.data(), int(text.size()))) < 0) emscripten_sleep(50);
+  if (length >= int(text.size())) {
+    text.resize(size_t(length) + 1);
+    detail::takeNextStart(text.data(), int(text.size()));
+  }
+  std::vector<std::string> arguments{"torvak"};
+  if (text[0] == 0) return arguments;
+  arguments.emplace_back();
+  for (const char* c = text.data(); *c; ++c) {
+    if (*c == '\n') {
+      arguments.emplace_back();
+    } else {
+      arguments.back() += *c;
+    }
+  }
+  return arguments;
+}
+
+}  // namespace kit
+
+// The page's settings panel sets the volumes live.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void torvak_set_music_volume(int percent) { kit::SetMusicVolume(percent); }
+EMSCRIPTEN_KEEPALIVE void torvak_set_sound_volume(int percent) { kit::SetSoundVolume(percent); }
+}

@@ -1,22 +1,50 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "game/crowd.h"
 #include "game/entry.h"
+#include "platform/kit_control.h"
 #include "program/command_line.h"
 #include "replay/replay_session.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// One start of the program: plays, records or shows a replay, as the
+// arguments say.
+int start(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  const int argc = static_cast<int>(argv.size());
 #ifdef __EMSCRIPTEN__
   // The page's test parameter ?crowd=N, for measuring frame rates.
-  if (argc == 3 && std::string(argv[1]) == "--crowd") return runCrowd(std::atoi(argv[2]));
+  if (argc == 3 && arguments[1] == "--crowd") return runCrowd(std::atoi(argv[2]));
 #endif
   LaunchOptions options;
-  if (const auto status = parseCommandLine(argc, argv, options, std::cout, std::cerr)) {
+  if (const auto status = parseCommandLine(argc, argv.data(), options, std::cout, std::cerr)) {
     return *status;
   }
   if (!options.recordPath.empty()) return playAndRecord(options);
   if (!options.replayPath.empty()) return showReplay(options);
   return runTorvak({}, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+#ifdef __EMSCRIPTEN__
+  // The page starts game after game, each with its own arguments (a replay
+  // opened, the settings changed); every game gets a seed of its own.
+  for (;;) {
+    const int status = start(arguments);
+    std::cout.flush();
+    std::cerr.flush();
+    arguments = kit::AwaitNextStart(status);
+    kit::ForgetRandomSeed();
+  }
+#else
+  return start(arguments);
+#endif
 }

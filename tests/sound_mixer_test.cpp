@@ -9,6 +9,7 @@
 using kit::detail::MixerSound;
 using kit::detail::MixerSounds;
 using kit::detail::mixSounds;
+using kit::detail::MixVolumes;
 using kit::detail::Samples;
 using kit::detail::startNextBuffer;
 using kit::detail::Voice;
@@ -33,9 +34,9 @@ MixerSound sound(Samples data, int buffers = 3) {
   return MixerSound{std::move(data), std::vector<Voice>(size_t(buffers)), 0};
 }
 
-std::vector<int16_t> mix(MixerSounds& sounds, int frames) {
+std::vector<int16_t> mix(MixerSounds& sounds, int frames, MixVolumes volumes = {}) {
   std::vector<int16_t> out(size_t(frames) * 2, 12345);
-  mixSounds(sounds, out.data(), frames);
+  mixSounds(sounds, out.data(), frames, volumes);
   return out;
 }
 
@@ -112,4 +113,42 @@ TEST(SoundMixer, NothingPlayingIsSilence) {
   EXPECT_EQ(mix(sounds, 300), std::vector<int16_t>(600, 0));
   MixerSounds none;
   EXPECT_EQ(mix(none, 3), std::vector<int16_t>(6, 0));
+}
+
+// A looping ramp (the music) under a one-shot ramp (a sound), mixed at each
+// pair of volumes; out of range clamps.
+TEST(SoundMixer, VolumesScaleMusicAndSoundApart) {
+  const struct {
+    MixVolumes volumes;
+    int musicPercent, soundPercent;
+  } cases[] = {
+      {{100, 100}, 100, 100}, {{0, 0}, 0, 0},      {{0, 100}, 0, 100},  {{100, 0}, 100, 0},
+      {{50, 25}, 50, 25},     {{-7, 180}, 0, 100}, {{250, -1}, 100, 0},
+  };
+  for (const auto& c : cases) {
+    MixerSounds sounds{{1, sound(ramp(40))}, {2, sound(ramp(300))}};
+    startNextBuffer(sounds.at(1), true);
+    startNextBuffer(sounds.at(2), false);
+    const std::vector<int16_t> out = mix(sounds, 500, c.volumes);
+    for (int frame = 0; frame < 500; ++frame) {
+      const int m = frame % 40 + 1, s = frame < 300 ? frame + 1 : 0;
+      const int expected = m * c.musicPercent / 100 + s * c.soundPercent / 100;
+      ASSERT_EQ(out[size_t(frame) * 2], expected)
+          << c.volumes.music << "/" << c.volumes.sound << " at " << frame;
+      ASSERT_EQ(out[size_t(frame) * 2 + 1], -expected) << c.volumes.music << "/" << c.volumes.sound;
+    }
+  }
+}
+
+// Full volume is the sum as it was: loud samples still clamp the same way.
+TEST(SoundMixer, FullVolumeLeavesLoudMixesBitIdentical) {
+  MixerSounds plain{{1, sound(constant(600, 15000))}, {2, sound(ramp(600))}};
+  MixerSounds full = plain;
+  for (MixerSounds* sounds : {&plain, &full}) {
+    for (int i = 0; i < 3; ++i) startNextBuffer(sounds->at(1), true);
+    startNextBuffer(sounds->at(2), false);
+  }
+  std::vector<int16_t> expected(1200);
+  mixSounds(plain, expected.data(), 600);
+  EXPECT_EQ(mix(full, 600, {100, 100}), expected);
 }

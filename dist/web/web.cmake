@@ -35,6 +35,13 @@ target_include_directories(torvak PRIVATE ${TORVAK_WEB_HEADERS})
 set_source_files_properties(program/command_line.cpp PROPERTIES
   COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(torvak PRIVATE torvak_kit)
+# A malformed replay opened in the page, or a bad option, is an exception
+# that the program catches and says, and the page plays on. Only the files
+# between the throw and the catch are compiled for it (JavaScript-based
+# unwinding, which Asyncify allows); the frame's code stays without.
+set_source_files_properties(game/command_line.cpp game/input_file.cpp game/key_script.cpp
+  replay/replay_file.cpp replay/replay_recorder.cpp replay/replay_session.cpp
+  PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # The loop keeps its shape: the kit sleeps at each present and in the waits,
 # and Asyncify hands the browser control meanwhile. No sleep is reached
@@ -42,7 +49,7 @@ target_link_libraries(torvak PRIVATE torvak_kit)
 # call for one; that and optimising for size keep the download small.
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
-  -sASYNCIFY_IGNORE_INDIRECT -Oz -msimd128
+  -sASYNCIFY_IGNORE_INDIRECT -Oz -msimd128 -sDISABLE_EXCEPTION_CATCHING=0
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
   # The tests read a replay recorded in the page from its memory files.
