@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   if (const auto status = parseCommandLine(argc, argv, options, std::cout, std::cerr)) {
     return *status;
   }
-  if (!options.recordPath.empty()) return playAndRecord(options);
-  if (!options.replayPath.empty()) return showReplay(options);
-  return runTorvak({}, options);
+  if (!options.recordPath.empty()) return playAndRecord(options.recordPath, options.play);
+  if (!options.replayPath.empty()) return showReplay(options.replayPath, options.play);
+  return runTorvak({}, options.play);
 }
