@@ -17,7 +17,7 @@ bool loopTestPasses() {
 
 }  // namespace
 
-int runTorvak(const RunHooks& hooks, const LaunchOptions& options) {
+int runTorvak(const RunHooks& hooks, const PlayOptions& options) {
   SetLogFileOutput(0);
   SetWindowTitle("Torvak");
   ChangeWindowMode(options.fullscreen ? 0 : 1);

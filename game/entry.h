@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "program/command_line.h"
+#include "game/play_options.h"
 
 struct Giant;
 
@@ -26,4 +26,4 @@ struct RunHooks {
 };
 
 // Runs the whole game; returns the exit code: -1 when the kit cannot start.
-int runTorvak(const RunHooks& hooks = {}, const LaunchOptions& options = {});
+int runTorvak(const RunHooks& hooks = {}, const PlayOptions& options = {});

@@ -1,12 +1,14 @@
 // The player's input, one set of rules for the desktop window and the page:
 // the keyboard and the gamepads read as the game's keys, the fullscreen
-// switch kept out of them, which presses answer "press any key", and whether
-// anything is still held. Only platform/ includes this.
+// switch kept out of them, and the wait for "press any key". Only platform/
+// includes this.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+
+#include "platform/window.h"
 
 namespace kit::detail {
 
@@ -26,5 +28,24 @@ bool anythingHeld();
 // press that answers "press any key" has come since.
 void forgetPresses();
 bool pressedSinceForget();
+
+// "Press any key" for both windows: first everything must be let go, so that
+// a key still held from play does not count; then only a fresh press counts.
+// False when the window closed meanwhile. The window gives how it waits a
+// little, handling what comes meanwhile, and what of its own is held and how
+// many presses of its own it has seen (the page's touch controls). A
+// template, so that the page's waits are direct calls: the browser build has
+// Asyncify prepare no call through a pointer for a sleep.
+template <typename Idle, typename Held, typename Presses>
+bool waitForAnyKey(Idle idle, Held windowHeld, Presses windowPresses) {
+  while (pumpWindow() && (anythingHeld() || windowHeld())) idle();
+  forgetPresses();
+  const int presses = windowPresses();
+  while (pumpWindow()) {
+    if (pressedSinceForget() || windowPresses() != presses) return true;
+    idle();
+  }
+  return false;
+}
 
 }  // namespace kit::detail

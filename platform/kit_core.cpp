@@ -2,6 +2,8 @@
 // operations, which go to the window or, headless, to the runner's controls.
 #include "platform/kit_core.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -23,8 +25,6 @@ namespace {
 struct Settings {
   std::string title = "Torvak";
   bool windowed = true;
-  bool logFile = false;
-  bool presentSync = true;
 };
 
 Settings settings;
@@ -69,15 +69,15 @@ void CloseWindow() { detail::closed = true; }
 
 namespace detail = kit::detail;
 
-int SetLogFileOutput(int enabled) {
-  detail::settings.logFile = enabled != 0;
-  return 0;
-}
+// The kit writes no log file either way.
+int SetLogFileOutput(int) { return 0; }
 
 int SetWindowTitle(const char* title) {
   if (!title) return -1;
   detail::settings.title = title;
-  if (detail::running && !detail::headless) detail::setWindowTitle(title);
+  if (detail::running && !detail::headless && detail::sdlWindow()) {
+    SDL_SetWindowTitle(detail::sdlWindow(), title);
+  }
   return 0;
 }
 
@@ -113,10 +113,9 @@ int InitKit() {
 
 int SetDrawTarget(int target) { return detail::running && target == kBackBuffer ? 0 : -1; }
 
-int SetPresentSync(int wait) {
-  detail::settings.presentSync = wait != 0;
-  return 0;
-}
+// PresentFrame adds no wait of its own for the vertical blank: the window's
+// presentation shows one frame per refresh either way.
+int SetPresentSync(int) { return 0; }
 
 int EndKit() {
   if (!detail::running) return 0;

@@ -239,9 +239,7 @@ void closeWindow() {
   announceEnd();
 }
 
-void setWindowTitle(const std::string& title) {
-  if (w.window) SDL_SetWindowTitle(w.window, title.c_str());
-}
+SDL_Window* sdlWindow() { return w.window; }
 
 void presentWindow() {
   if (!w.window) return;
@@ -281,27 +279,11 @@ void readWindowKeys(uint8_t keys[256]) {
   }
 }
 
-namespace {
-
-bool awaitKeyPress() {
-  // First everything must be let go, so a key still held from play does not
-  // count.
-  while (pumpWindow() && (anythingHeld() || touchHeld() != 0)) emscripten_sleep(kPollMs);
-  // Only a press or a tap after everything was let go counts.
-  forgetPresses();
-  const int taps = touchTaps();
-  while (pumpWindow()) {
-    if (pressedSinceForget() || touchTaps() != taps) return true;
-    emscripten_sleep(kPollMs);
-  }
-  return false;
-}
-
-}  // namespace
-
+// A touch control held is a key held, and a tap on the page a press.
 bool waitWindowAnyKey() {
   publishWaiting(1);
-  const bool pressed = awaitKeyPress();
+  const bool pressed = waitForAnyKey([] { emscripten_sleep(kPollMs); },
+                                     [] { return touchHeld() != 0; }, [] { return touchTaps(); });
   publishWaiting(0);
   return pressed;
 }

@@ -212,9 +212,7 @@ void closeWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void setWindowTitle(const std::string& title) {
-  if (w.window) SDL_SetWindowTitle(w.window, title.c_str());
-}
+SDL_Window* sdlWindow() { return w.window; }
 
 void presentWindow() {
   if (!w.window) return;
@@ -236,19 +234,12 @@ bool pumpWindow() {
 void readWindowKeys(uint8_t keys[256]) { readInputKeys(keys); }
 
 bool waitWindowAnyKey() {
-  SDL_Event event;
-  // First everything must be let go, so a key still held from play does not
-  // count.
-  while (pumpWindow() && anythingHeld()) {
+  const auto idle = [] {
+    SDL_Event event;
     if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
-  }
-  // Only a press after everything was let go counts.
-  forgetPresses();
-  while (pumpWindow()) {
-    if (pressedSinceForget()) return true;
-    if (waitEvent(event, std::chrono::milliseconds(50))) handle(event);
-  }
-  return false;
+  };
+  return waitForAnyKey(
+      idle, [] { return false; }, [] { return 0; });
 }
 
 }  // namespace kit::detail

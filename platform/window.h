@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 
+struct SDL_Window;
+
 namespace kit::detail {
 
 bool openWindow(const std::string& title, bool windowed);
 void closeWindow();
-void setWindowTitle(const std::string& title);
+// The SDL window that openWindow opened, until closeWindow; else nullptr.
+SDL_Window* sdlWindow();
 void presentWindow();  // shows the back buffer, paced to the display
 bool pumpWindow();     // handles events, blocks while inactive; false once closed
 void readWindowKeys(uint8_t keys[256]);

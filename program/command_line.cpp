@@ -59,8 +59,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, LaunchOpt
   app.set_version_flag("--version", std::string("torvak ") + TORVAK_VERSION,
                        "show the version and exit")
       ->disable_flag_override();
-  // Further options go here, each filling a field of LaunchOptions.
-  app.add_flag("--fullscreen", options.fullscreen, "start in fullscreen instead of a window");
+  // Further options go here, each filling a field of LaunchOptions; how the
+  // game is played goes into its PlayOptions.
+  app.add_flag("--fullscreen", options.play.fullscreen, "start in fullscreen instead of a window");
   const CLI::Validator fileName(
       [](const std::string& name) { return name.empty() ? "the file name is empty" : ""; }, "");
   app.add_option("--record", options.recordPath, "play as usual and record the game into FILE")

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "game/play_options.h"
+
 // What the player asked for when starting the game; the defaults are a plain
 // start.
 struct LaunchOptions {
-  bool fullscreen = false;
+  PlayOptions play;
   std::string recordPath;  // --record FILE: play and record the game into it
   std::string replayPath;  // --replay FILE: show the game recorded in it
 };

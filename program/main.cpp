@@ -25,9 +25,9 @@ int start(const std::vector<std::string>& arguments) {
   if (const auto status = parseCommandLine(argc, argv.data(), options, std::cout, std::cerr)) {
     return *status;
   }
-  if (!options.recordPath.empty()) return playAndRecord(options);
-  if (!options.replayPath.empty()) return showReplay(options);
-  return runTorvak({}, options);
+  if (!options.recordPath.empty()) return playAndRecord(options.recordPath, options.play);
+  if (!options.replayPath.empty()) return showReplay(options.replayPath, options.play);
+  return runTorvak({}, options.play);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ std::string fromStartDir(const std::string& path) {
 
 }  // namespace
 
-int playAndRecord(const LaunchOptions& options) {
-  const std::string path = fromStartDir(options.recordPath);
+int playAndRecord(const std::string& recordPath, const PlayOptions& options) {
+  const std::string path = fromStartDir(recordPath);
   std::optional<ReplayRecorder> recorder;
   try {
     recorder.emplace(path);
@@ -41,8 +41,8 @@ int playAndRecord(const LaunchOptions& options) {
   return exitCode != 0 ? exitCode : 1;
 }
 
-int showReplay(const LaunchOptions& options) {
-  const std::string path = fromStartDir(options.replayPath);
+int showReplay(const std::string& replayPath, const PlayOptions& options) {
+  const std::string path = fromStartDir(replayPath);
   std::optional<Replay> replay;
   try {
     replay = loadReplay(path);

@@ -4,7 +4,9 @@
 // could not be recorded whole or the replay went otherwise than recorded.
 #pragma once
 
-#include "program/command_line.h"
+#include <string>
 
-int playAndRecord(const LaunchOptions& options);  // into options.recordPath
-int showReplay(const LaunchOptions& options);     // from options.replayPath
+#include "game/play_options.h"
+
+int playAndRecord(const std::string& path, const PlayOptions& options);  // records into path
+int showReplay(const std::string& path, const PlayOptions& options);     // shows path's game

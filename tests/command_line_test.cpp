@@ -31,14 +31,14 @@ Parsed parse(std::vector<const char*> args) {
 TEST(CommandLineTest, NoArgumentsPlaysInAWindow) {
   const Parsed parsed = parse({});
   EXPECT_FALSE(parsed.status);
-  EXPECT_FALSE(parsed.options.fullscreen);
+  EXPECT_FALSE(parsed.options.play.fullscreen);
   EXPECT_EQ(parsed.out + parsed.err, "");
 }
 
 TEST(CommandLineTest, FullscreenIsTakenAndPlays) {
   const Parsed parsed = parse({"--fullscreen"});
   EXPECT_FALSE(parsed.status);
-  EXPECT_TRUE(parsed.options.fullscreen);
+  EXPECT_TRUE(parsed.options.play.fullscreen);
 }
 
 TEST(CommandLineTest, HelpAndVersionPrintAndStopWithZero) {
@@ -66,7 +66,7 @@ TEST(CommandLineTest, RecordAndReplayTakeAFile) {
   const Parsed replay = parse({"--replay=best.replay", "--fullscreen"});
   EXPECT_FALSE(replay.status);
   EXPECT_EQ(replay.options.replayPath, "best.replay");
-  EXPECT_TRUE(replay.options.fullscreen);
+  EXPECT_TRUE(replay.options.play.fullscreen);
   for (const auto& args : std::vector<std::vector<const char*>>{
            {"--record"}, {"--replay", ""}, {"--record", "a", "--replay", "b"}}) {
     EXPECT_EQ(parse(args).status, 2) << args.size();

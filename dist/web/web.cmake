@@ -1,19 +1,16 @@
 # The browser build, configured by tools/build-web with emscripten: the game
 # alone, on the libraries that script builds from Debian's sources.
-#   TORVAK_WEB_PREFIXES  their install folders (include/, lib/)
-#   TORVAK_WEB_HEADERS   a folder holding the host's header-only libraries
-#                        (boost/, CLI/)
-#   TORVAK_WEB_FONT      the font file the page brings along
-set(TORVAK_WEB_PREFIXES "" CACHE STRING "Install folders of the libraries built for the browser")
-set(TORVAK_WEB_HEADERS "" CACHE PATH "Folder that holds boost/ and CLI/")
+#   TORVAK_LIBRARY_PREFIXES  their install folders (include/, lib/)
+#   TORVAK_HEADERS           a folder holding the host's header-only libraries
+#                            (boost/, CLI/)
+#   TORVAK_WEB_FONT          the font file the page brings along
+set(TORVAK_LIBRARY_PREFIXES "" CACHE STRING "Install folders of the libraries built for the browser")
+set(TORVAK_HEADERS "" CACHE PATH "Folder that holds boost/ and CLI/")
 set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FILEPATH
     "Font bundled with the page")
 
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  assets/*.cpp state/*.cpp input/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp
-  replay/*.cpp program/*.cpp)
 
 # Only the kit sees the libraries. Its drawing works eight pixels at a time
 # in vector types, which WebAssembly's SIMD does in one instruction each and
@@ -21,7 +18,7 @@ file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
 add_library(torvak_kit STATIC ${KIT_SOURCES})
 target_compile_options(torvak_kit PRIVATE -msimd128)
 target_include_directories(torvak_kit PUBLIC ${CMAKE_SOURCE_DIR})
-foreach(prefix IN LISTS TORVAK_WEB_PREFIXES)
+foreach(prefix IN LISTS TORVAK_LIBRARY_PREFIXES)
   target_include_directories(torvak_kit PRIVATE ${prefix}/include)
   if(EXISTS ${prefix}/include/SDL2/SDL.h)
     target_include_directories(torvak_kit PRIVATE ${prefix}/include/SDL2)
@@ -30,16 +27,15 @@ foreach(prefix IN LISTS TORVAK_WEB_PREFIXES)
 endforeach()
 target_link_libraries(torvak_kit PUBLIC SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16 z)
 
-add_executable(torvak ${GAME_SOURCES})
-target_include_directories(torvak PRIVATE ${TORVAK_WEB_HEADERS})
-set_source_files_properties(program/command_line.cpp PROPERTIES
-  COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")
-target_link_libraries(torvak PRIVATE torvak_kit)
+torvak_add_game()
+target_include_directories(torvak_game SYSTEM PUBLIC ${TORVAK_HEADERS})
+add_executable(torvak program/main.cpp)
+target_link_libraries(torvak PRIVATE torvak_program)
 # A malformed replay opened in the page, or a bad option, is an exception
 # that the program catches and says, and the page plays on. Only the files
 # between the throw and the catch are compiled for it (JavaScript-based
 # unwinding, which Asyncify allows); the frame's code stays without.
-set_source_files_properties(game/command_line.cpp game/input_file.cpp game/key_script.cpp
+set_source_files_properties(program/command_line.cpp input/input_file.cpp input/key_script.cpp
   replay/replay_file.cpp replay/replay_recorder.cpp replay/replay_session.cpp
   PROPERTIES COMPILE_OPTIONS -fexceptions)
 

@@ -1,12 +1,21 @@
 # Shared by tools/build-web and tools/build-windows: the recipes for the
 # libraries that both compile straight from their C files, with no configure
-# step, through the script's own compile_library (LIBRARY FLAGS FILE...).
-# Each recipe runs in the unpacked sources with the install folder as
+# step. Each recipe runs in the unpacked sources with the install folder as
 # argument, as tools/lib/debian-sources.bash's library calls it.
 #
+# Before sourcing, define:
+#   compile_library LIBRARY FLAGS FILE...
+#                  compiles the C files (absolute paths) with the target's C
+#                  compiler, -O2 and FLAGS (one word list), into the static
+#                  library LIBRARY
 # Before the libraries are built, set:
 #   zlib_include   the folder with the zlib.h that FreeType compiles against
 #   vorbis_flags   libvorbis's compiler flags beyond its include folders
+#                  (may be empty)
+if ! declare -F compile_library >/dev/null; then
+  echo "tools/lib/c-recipes.bash: the script that sources it defines compile_library" >&2
+  exit 1
+fi
 
 # libogg and libvorbis are plain C without a configured header but libogg's
 # sized types: compiled straight, their checks would take longer than the
@@ -30,7 +39,7 @@ build_libvorbis() {
       *) sources+=("$PWD/$file") ;;
     esac
   done
-  local flags="$vorbis_flags -I$PWD/include -I$PWD/lib -I${prefix[libogg]}/include"
+  local flags="${vorbis_flags?set by the script that builds the libraries} -I$PWD/include -I$PWD/lib -I${prefix[libogg]}/include"
   compile_library "$1/lib/libvorbis.a" "$flags" "${sources[@]}"
   compile_library "$1/lib/libvorbisfile.a" "$flags" "$PWD/lib/vorbisfile.c"
   cp -r include/vorbis "$1/include/"
@@ -60,7 +69,9 @@ build_freetype() {
   for name in "${base[@]}"; do sources+=("$PWD/src/base/$name.c"); done
   for name in "${modules[@]}"; do sources+=("$PWD/src/$name.c"); done
   mkdir -p "$1/lib" "$1/include/freetype2"
-  compile_library "$1/lib/libfreetype.a" "$flags -I$PWD/include -I$zlib_include" "${sources[@]}"
+  compile_library "$1/lib/libfreetype.a" \
+    "$flags -I$PWD/include -I${zlib_include:?set by the script that builds the libraries}" \
+    "${sources[@]}"
   cp -r include/ft2build.h include/freetype "$1/include/freetype2/"
 }
 
