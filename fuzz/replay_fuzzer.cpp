@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/input_error.h"
+#include "input/input_error.h"
 #include "replay/replay_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

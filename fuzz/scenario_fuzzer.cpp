@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/frame.h"
-#include "game/key_script.h"
+#include "input/key_script.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "state/battle_state.h"

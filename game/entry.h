@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/command_line.h"
+#include "program/command_line.h"
 
 struct Giant;
 

@@ -27,6 +27,12 @@ constexpr int kTransparent = 1;
 constexpr int kMirrored = 1;
 constexpr int kNotMirrored = 0;
 
+// ReadKeyboardState: the scan codes of the Z, X, C and V keys, the four attacks.
+constexpr int kKeyZ = 44;
+constexpr int kKeyX = 45;
+constexpr int kKeyC = 46;
+constexpr int kKeyV = 47;
+
 // Start and end. The settings before InitKit are only recorded; InitKit
 // applies them.
 int SetLogFileOutput(int enabled);

@@ -6,9 +6,9 @@
 #include <limits>
 #include <sstream>
 
-#include "game/input_error.h"
-#include "game/input_file.h"
-#include "state/battle_state.h"
+#include "input/input_error.h"
+#include "input/input_file.h"
+#include "platform/kit.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "game/key_script.h"
+#include "input/key_script.h"
 
 struct ReplayCheck {
   int32_t frame = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "game/input_error.h"
+#include "input/input_error.h"
 #include "platform/kit_control.h"
 #include "replay/battle_checksum.h"
 #include "replay/replay_file.h"

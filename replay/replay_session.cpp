@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/entry.h"
-#include "game/input_error.h"
+#include "input/input_error.h"
 #include "platform/kit_control.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"

@@ -4,7 +4,7 @@
 // could not be recorded whole or the replay went otherwise than recorded.
 #pragma once
 
-#include "game/command_line.h"
+#include "program/command_line.h"
 
 int playAndRecord(const LaunchOptions& options);  // into options.recordPath
 int showReplay(const LaunchOptions& options);     // from options.replayPath

@@ -13,11 +13,6 @@
 #include "enemies/enemy.h"
 #include "giant/giant.h"
 
-constexpr int kKeyZ = 44;
-constexpr int kKeyX = 45;
-constexpr int kKeyC = 46;
-constexpr int kKeyV = 47;
-
 constexpr int32_t kGiantFullHp = 640;
 constexpr int32_t kDayFrames = 1530;  // one turn of the sky: a day of the battle
 constexpr int32_t kDeathFadeFrames = 655;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/command_line.h"
+#include "program/command_line.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "input/key_script.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "tests/test_support.h"
-#include "game/key_script.h"
 
 namespace {
 

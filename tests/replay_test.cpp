@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "game/entry.h"
-#include "game/input_error.h"
-#include "game/key_script.h"
+#include "input/input_error.h"
+#include "input/key_script.h"
 #include "platform/kit_control.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"

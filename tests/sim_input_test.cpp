@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/key_script.h"
+#include "input/key_script.h"
 #include "tests/test_support.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/sim_error.h"

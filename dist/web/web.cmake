@@ -12,7 +12,8 @@ set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FI
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp replay/*.cpp)
+  assets/*.cpp state/*.cpp input/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp
+  replay/*.cpp program/*.cpp)
 
 # Only the kit sees the libraries. Its drawing works eight pixels at a time
 # in vector types, which WebAssembly's SIMD does in one instruction each and
@@ -31,7 +32,7 @@ target_link_libraries(torvak_kit PUBLIC SDL2_ttf freetype SDL2 vorbisfile vorbis
 
 add_executable(torvak ${GAME_SOURCES})
 target_include_directories(torvak PRIVATE ${TORVAK_WEB_HEADERS})
-set_source_files_properties(game/command_line.cpp PROPERTIES
+set_source_files_properties(program/command_line.cpp PROPERTIES
   COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(torvak PRIVATE torvak_kit)
 

@@ -38,25 +38,26 @@ target_link_libraries(torvak_kit PUBLIC
   version uuid)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  assets/*.cpp state/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp replay/*.cpp)
-list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/game/main.cpp)
+  assets/*.cpp state/*.cpp input/*.cpp game/*.cpp giant/*.cpp enemies/*.cpp effects/*.cpp
+  replay/*.cpp program/*.cpp)
+list(REMOVE_ITEM GAME_SOURCES ${CMAKE_SOURCE_DIR}/program/main.cpp)
 add_library(torvak_game STATIC ${GAME_SOURCES})
 target_include_directories(torvak_game PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(torvak_game SYSTEM PUBLIC ${TORVAK_WINDOWS_HEADERS})
 target_link_libraries(torvak_game PUBLIC torvak_kit)
-set_source_files_properties(game/command_line.cpp PROPERTIES
+set_source_files_properties(program/command_line.cpp PROPERTIES
   COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")
 target_compile_options(torvak_game PUBLIC -fwrapv)
 
 # Each program's portable main is called by the kit's Windows entry. Linked
 # with -static: no DLL beyond Windows' own (std::thread would otherwise want
 # libwinpthread-1.dll).
-set_source_files_properties(game/main.cpp tools/sim/main.cpp PROPERTIES
+set_source_files_properties(program/main.cpp tools/sim/main.cpp PROPERTIES
   COMPILE_DEFINITIONS main=torvakMain)
 set_source_files_properties(platform/windows/entry.cpp PROPERTIES
   INCLUDE_DIRECTORIES "${library_includes}" COMPILE_DEFINITIONS SDL_MAIN_HANDLED)
 file(GLOB SIM_SOURCES CONFIGURE_DEPENDS tools/sim/*.cpp)
-set(windows_sources_torvak game/main.cpp platform/windows/entry.cpp)
+set(windows_sources_torvak program/main.cpp platform/windows/entry.cpp)
 set(windows_sources_torvak-sim ${SIM_SOURCES} platform/windows/entry.cpp)
 foreach(program torvak torvak-sim)
   configure_file(dist/windows/${program}.rc.in ${CMAKE_BINARY_DIR}/generated/${program}.rc @ONLY)

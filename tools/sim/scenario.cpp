@@ -7,7 +7,7 @@
 #include "effects/effect.h"
 #include "enemies/enemy.h"
 #include "game/ending.h"
-#include "game/input_file.h"
+#include "input/input_file.h"
 #include "state/battle_state.h"
 #include "tools/sim/sim_error.h"
 

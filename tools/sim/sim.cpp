@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "game/entry.h"
-#include "game/key_script.h"
+#include "input/key_script.h"
 #include "platform/kit_control.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"

@@ -1,4 +1,4 @@
-#include "game/command_line.h"
+#include "program/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <ostream>

@@ -1,12 +1,12 @@
-#include "game/key_script.h"
+#include "input/key_script.h"
 
 #include <cctype>
 #include <cstring>
 #include <sstream>
 
-#include "game/input_error.h"
-#include "game/input_file.h"
-#include "state/battle_state.h"
+#include "input/input_error.h"
+#include "input/input_file.h"
+#include "platform/kit.h"
 
 namespace {
 

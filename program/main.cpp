@@ -2,9 +2,9 @@
 #include <iostream>
 #include <string>
 
-#include "game/command_line.h"
 #include "game/crowd.h"
 #include "game/entry.h"
+#include "program/command_line.h"
 #include "replay/replay_session.h"
 
 int main(int argc, char** argv) {

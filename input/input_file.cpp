@@ -1,10 +1,10 @@
-#include "game/input_file.h"
+#include "input/input_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "game/input_error.h"
+#include "input/input_error.h"
 
 std::string readInputFile(const std::string& path, const std::string& what) {
   // Pipes such as --keys <(...) are fine; folders are not.
