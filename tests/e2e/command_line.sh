@@ -51,4 +51,4 @@ for program in "$game" "$work/prefix/games/torvak"; do
     grep -q '^Usage: torvak \[OPTION\]\.\.\. \[FILE\]$' <<<"$err" || fail "'$mistake' gave no usage: $err"
   done
 done
-echo "help and version exit 0, mistakes exit 2 with the usage; no display or asset touched"
+echo "help and version exit 0, mistakes exit 2 with the usage; no asset touched, nor the display but by the help"

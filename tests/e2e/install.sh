@@ -81,7 +81,7 @@ grep -qx 'MimeType=application/x-torvak-replay;' "$prefix/share/applications/$id
   fail "the desktop entry does not open replays"
 grep -q '^Exec=.* %f$' "$prefix/share/applications/$id.desktop" ||
   fail "the desktop entry takes no file"
-update-mime-database "$prefix/share/mime"
+XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime"
 printf 'torvak-replay 1\nseed 1\n' >"$work/best.torvak-replay"
 cp "$work/best.torvak-replay" "$work/unnamed"
 for file in best.torvak-replay unnamed; do
