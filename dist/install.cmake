@@ -27,6 +27,9 @@ install(SCRIPT ${CMAKE_BINARY_DIR}/dist/install_desktop_entry.cmake)
 configure_file(${CMAKE_SOURCE_DIR}/dist/torvak.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/dist/${TORVAK_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${TORVAK_ID}.metainfo.xml DESTINATION share/metainfo)
+# Replays, *.torvak-replay, open with the game from a file manager.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/torvak-replay.xml DESTINATION share/mime/packages
+        RENAME torvak.xml)
 foreach(size 32 64 128)
   install(FILES ${CMAKE_SOURCE_DIR}/dist/icons/torvak-${size}.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME torvak.png)

@@ -1,6 +1,11 @@
 #include "game/ending.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
 #include "assets/image_cache.h"
+
+#include "game/screen_dressing.h"
 #include "giant/giant.h"
 #include "platform/kit.h"
 #include "state/battle_state.h"
@@ -15,15 +20,45 @@ void updateDeathFade() {
 }
 
 namespace {
+
 // "N days N nights fighting on bravely: here sleeps the giant who defeated as
 // many as K enemy soldiers."
 constexpr const char* kEpitaph = "%d日%d晩　果敢に戦い続け　%u体もの敵兵を倒した巨人　ここに眠る";
+
+std::string formatted(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+struct EpitaphLine {
+  int x, y;
+  std::string text;
+};
+
+// The Japanese line at its place, or the same words in English on three
+// lines around it, clear of "GAME OVER" below and to the right.
+std::vector<EpitaphLine> epitaphLines(int32_t days, uint32_t kills, bool inEnglish) {
+  if (!inEnglish) return {{30, 90, formatted(kEpitaph, days, days, kills)}};
+  const bool oneDay = days == 1, oneKill = kills == 1;
+  return {
+      {30, 72,
+       formatted("For %d %s and %d %s he fought on bravely;", days, oneDay ? "day" : "days", days,
+                 oneDay ? "night" : "nights")},
+      {30, 90,
+       kills > 1 ? formatted("he felled as many as %u enemy soldiers.", kills)
+                 : formatted("he felled %u enemy %s.", kills, oneKill ? "soldier" : "soldiers")},
+      {30, 108, "Here sleeps the giant."},
+  };
+}
+
 }  // namespace
 
 bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
-                      const std::function<void(int)>& onPresented) {
+                      const std::function<void(int)>& onPresented, bool inEnglish) {
   int32_t epitaphFade = 255;
   const int32_t daysFought = frameNumber / kDayFrames;
+  const std::vector<EpitaphLine> lines = epitaphLines(daysFought, battle->killCount, inEnglish);
   const int keyResult = ReadKeyboardState(battle->keyState.data());
   const int pumpResult = PumpMessages();
   if (keyResult != 0 || pumpResult != 0) return false;
@@ -33,11 +68,7 @@ bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
     static const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
     DrawImage(0, 0, imageFrame(epitaphBackground, 0), kTransparent);
     giant.show();
-    DrawTextFormatted(31, 91, 0, kEpitaph, daysFought, daysFought, battle->killCount);
-    DrawTextFormatted(29, 91, 0, kEpitaph, daysFought, daysFought, battle->killCount);
-    DrawTextFormatted(31, 89, 0, kEpitaph, daysFought, daysFought, battle->killCount);
-    DrawTextFormatted(29, 89, 0, kEpitaph, daysFought, daysFought, battle->killCount);
-    DrawTextFormatted(30, 90, -1, kEpitaph, daysFought, daysFought, battle->killCount);
+    for (const EpitaphLine& line : lines) drawOutlinedLine(line.x, line.y, line.text);
 
     epitaphFade -= 1;
     SetBlendMode(kBlendAlpha, epitaphFade > 0 ? epitaphFade : 0);

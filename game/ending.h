@@ -11,5 +11,6 @@ void updateDeathFade();
 // Shows the epitaph and waits for a key. onPresented, if given, hears the
 // number of each epitaph frame once it is presented. True when it came to the
 // wait for a key, false when the keyboard or window test ended it before.
+// inEnglish shows the epitaph in English.
 bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
-                      const std::function<void(int)>& onPresented = {});
+                      const std::function<void(int)>& onPresented = {}, bool inEnglish = false);

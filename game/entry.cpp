@@ -35,7 +35,7 @@ int runTorvak(const RunHooks& hooks, const PlayOptions& options) {
 
     bool running = loopTestPasses();
     while (running) {
-      runFrame(hooks.spawnScheduleOn);
+      runFrame(hooks.spawnScheduleOn, options.comforts);
       if (hooks.framePresented) {
         hooks.framePresented(battle->frameNumber, battle->skyPhase, battle->giant);
       }
@@ -44,7 +44,8 @@ int runTorvak(const RunHooks& hooks, const PlayOptions& options) {
     if (hooks.loopEnded) hooks.loopEnded();
 
     const bool waitedForKey =
-        runEpitaphScreen(battle->frameNumber, battle->giant, hooks.epitaphFramePresented);
+        runEpitaphScreen(battle->frameNumber, battle->giant, hooks.epitaphFramePresented,
+                         options.comforts.englishEpitaph);
     if (hooks.epitaphEnded) hooks.epitaphEnded(waitedForKey);
 
     EndKit();

@@ -8,7 +8,7 @@
 #include "platform/kit.h"
 #include "state/battle_state.h"
 
-void runFrame(bool spawnScheduleOn) {
+void runFrame(bool spawnScheduleOn, const Comforts& comforts) {
   battle->skyPhase = (battle->skyPhase + 1) % kDayFrames;
   drawSky(battle->skyPhase);
   drawBackground(battle->backgroundImage);
@@ -18,7 +18,7 @@ void runFrame(bool spawnScheduleOn) {
   mergeSpawnQueue();
   updateEnemies();
   updateEffects();
-  drawHud();
+  drawHud(comforts.reduceFlashing);
   updateDeathFade();
   PresentFrame();
 }

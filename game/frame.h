@@ -2,5 +2,7 @@
 // enemies, effects, HUD, death fade, present.
 #pragma once
 
+#include "game/comforts.h"
+
 // Runs on the program-wide battle.
-void runFrame(bool spawnScheduleOn = true);
+void runFrame(bool spawnScheduleOn = true, const Comforts& comforts = {});

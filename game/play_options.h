@@ -2,6 +2,9 @@
 // as designed.
 #pragma once
 
+#include "game/comforts.h"
+
 struct PlayOptions {
   bool fullscreen = false;  // start in fullscreen instead of a window
+  Comforts comforts;        // opt-in, all off by default
 };

@@ -1,5 +1,7 @@
 #include "game/screen_dressing.h"
 
+#include <cstdio>
+
 #include "platform/kit.h"
 #include "state/battle_state.h"
 
@@ -17,6 +19,13 @@ SkyColour skyColourAt(int32_t skyPhase) {
   return {255, 128 + k, 128 + k};
 }
 
+void drawOutlinedLine(int x, int y, const std::string& text) {
+  constexpr int kOffsets[4][2] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+  for (const auto& offset : kOffsets)
+    DrawTextLine(x + offset[0], y + offset[1], text.c_str(), 0, 0);
+  DrawTextLine(x, y, text.c_str(), -1, 0);
+}
+
 void drawSky(int32_t skyPhase) {
   const SkyColour sky = skyColourAt(skyPhase);
   DrawRectangle(0, 0, kScreenWidth, kScreenHeight, MakeColor(sky.red, sky.green, sky.blue),
@@ -27,13 +36,11 @@ void drawBackground(const ImageRef& backgroundImage) {
   DrawImage(0, 0, imageFrame(backgroundImage, 0), kTransparent);
 }
 
-void drawHud() {
+void drawHud(bool steadyBar) {
   battle->hpBarColor = ~battle->hpBarColor;
-  DrawRectangle(0, 0, battle->giantHp, 10, battle->hpBarColor, kFilled);
+  DrawRectangle(0, 0, battle->giantHp, 10, steadyBar ? 0 : battle->hpBarColor, kFilled);
 
-  DrawTextFormatted(479, 1, 0, "Killed : %06u", battle->killCount);
-  DrawTextFormatted(481, 3, 0, "Killed : %06u", battle->killCount);
-  DrawTextFormatted(479, 3, 0, "Killed : %06u", battle->killCount);
-  DrawTextFormatted(481, 1, 0, "Killed : %06u", battle->killCount);
-  DrawTextFormatted(480, 2, -1, "Killed : %06u", battle->killCount);
+  char counter[32];
+  std::snprintf(counter, sizeof counter, "Killed : %06u", battle->killCount);
+  drawOutlinedLine(480, 2, counter);
 }

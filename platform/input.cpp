@@ -4,6 +4,7 @@
 
 #include "platform/gamepads.h"
 #include "platform/keymap.h"
+#include "platform/kit.h"
 
 namespace kit::detail {
 namespace {
@@ -17,6 +18,9 @@ struct Input {
 };
 
 Input input;
+
+constexpr std::array<int, 4> kAttackCodes = {kKeyZ, kKeyX, kKeyC, kKeyV};
+std::array<int, 4> attackKeys = kAttackCodes;  // kept from run to run
 
 bool isAlt(SDL_Scancode key) { return key == SDL_SCANCODE_LALT || key == SDL_SCANCODE_RALT; }
 
@@ -73,11 +77,21 @@ bool isFullscreenSwitch(const SDL_KeyboardEvent& key) {
 void readInputKeys(uint8_t keys[256]) {
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
+  std::array<uint8_t, 256> held{};
   for (int scancode = 0; scancode < count; ++scancode) {
     // A key let go while the window was not looking has no key-up to come.
     if (!state[scancode]) input.switchKeys[scancode] = false;
     const int dik = dikFromScancode(scancode);
-    if (state[scancode] && dik && !input.switchKeys[scancode]) keys[dik] = 1;
+    if (state[scancode] && dik && !input.switchKeys[scancode]) held[size_t(dik)] = 1;
+  }
+  // The attacks come from their keys' positions, wherever those are, and
+  // those keys read as nothing else.
+  std::array<uint8_t, 4> attacks{};
+  for (size_t i = 0; i < 4; ++i) attacks[i] = held[size_t(attackKeys[i])];
+  for (size_t i = 0; i < 4; ++i) held[size_t(attackKeys[i])] = held[size_t(kAttackCodes[i])] = 0;
+  for (size_t i = 0; i < 4; ++i) held[size_t(kAttackCodes[i])] = attacks[i];
+  for (size_t dik = 0; dik < held.size(); ++dik) {
+    if (held[dik]) keys[dik] = 1;
   }
   readGamepadKeys(keys);
 }
@@ -96,3 +110,13 @@ void forgetPresses() { input.pressed = false; }
 bool pressedSinceForget() { return input.pressed; }
 
 }  // namespace kit::detail
+
+namespace kit {
+
+void SetAttackKeys(const std::array<int, 4>& codes) {
+  for (size_t i = 0; i < 4; ++i) {
+    detail::attackKeys[i] = codes[i] > 0 && codes[i] < 256 ? codes[i] : detail::kAttackCodes[i];
+  }
+}
+
+}  // namespace kit

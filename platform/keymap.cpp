@@ -178,6 +178,13 @@ int dikFromScancode(int scancode) {
   return scancode > 0 && scancode < SDL_NUM_SCANCODES ? kTable[scancode] : 0;
 }
 
+int scancodeFromDik(int dik) {
+  for (const KeyPair& pair : kKeyPairs) {
+    if (pair.dik == dik) return pair.scancode;
+  }
+  return 0;
+}
+
 int dikFromScancodeName(const char* name) {
   if (!name) return 0;
   return dikFromScancode(SDL_GetScancodeFromName(name));

@@ -6,6 +6,8 @@ namespace kit::detail {
 
 // The DirectInput code of an SDL scan code; 0 for keys it has none for.
 int dikFromScancode(int scancode);
+// The first SDL scan code of a DirectInput code; 0 for none.
+int scancodeFromDik(int dik);
 // The same by SDL's name of the key ("Left Shift", "Keypad 7"); 0 if unknown.
 int dikFromScancodeName(const char* name);
 // Mode keys that "press any key" does not count: Caps Lock, Kana, Kanji and

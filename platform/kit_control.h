@@ -2,6 +2,7 @@
 // The game itself includes this file only to record and replay.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,5 +61,16 @@ void SetSoundVolume(int percent);
 // next one, and returns that start's arguments, the program's name first.
 std::vector<std::string> AwaitNextStart(int exitStatus);
 #endif
+
+// The keyboard positions of the four attacks, as key-state codes: the keys
+// there read as Z, X, C and V, and the keys at Z, X, C and V no longer do
+// unless given. The window's keyboard only: a keyboard source and the
+// gamepads are read as they are.
+void SetAttackKeys(const std::array<int, 4>& codes);
+
+// What the player's keyboard layout prints at each key-state position, as the
+// window system tells ("W" at Z's place on AZERTY); all empty where no
+// display answers.
+std::vector<std::string> KeyNamesByLayout(const std::vector<int>& codes);
 
 }  // namespace kit

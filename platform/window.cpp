@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -155,6 +156,26 @@ bool displayless() {
   return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
 }
 
+// The first window shows the picture in the largest whole step that fits in
+// two thirds of the display's usable width and height, and at least in the
+// display's own scale. On Windows the window is sized in points already
+// scaled by the monitor's setting; elsewhere the scale is the display's DPI
+// over 96.
+int firstStep() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int step = std::min(usable.w * 2 / 3 / kWidth, usable.h * 2 / 3 / kHeight);
+#ifndef _WIN32
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi >= 96) {
+    // A reported DPI is not always the truth: the window still fits.
+    const int fits = std::min(usable.w / kWidth, usable.h / kHeight);
+    step = std::max(step, std::min(int(dpi / 96), fits));
+  }
+#endif
+  return std::max(step, 1);
+}
+
 }  // namespace
 
 std::optional<uint32_t> windowSeed() { return std::nullopt; }
@@ -180,8 +201,9 @@ bool openWindow(const std::string& title, bool windowed) {
   // A small window should not switch the desktop's compositor off.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                              kHeight, flags);
+  const int step = firstStep();
+  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kWidth * step, kHeight * step, flags);
   if (w.window) {
     setWindowIcon(w.window);
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);

@@ -5,23 +5,31 @@
 
 namespace {
 
-constexpr const char* kUsage = "Usage: torvak [OPTION]...";
+constexpr const char* kUsage = "Usage: torvak [OPTION]... [FILE]";
 
 // Help laid out as a GNU program's: usage, what it is, the options, the
 // controls.
 class HelpFormatter : public CLI::Formatter {
  public:
+  explicit HelpFormatter(std::function<std::string()> keys) : keysLine(std::move(keys)) {}
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
     return std::string(kUsage) + "\nA giant's last stand, a small arcade game.\n" +
-           make_groups(app, mode) +
-           "\nKeys: Z, X, C and V are the four attacks; on a gamepad A, B, X and Y.\n"
-           "Alt+Enter or F11 switches between the window and fullscreen.\n";
+           make_groups(app, mode) + "\n" + keysLine() +
+           "Alt+Enter or F11 switches between the window and fullscreen.\n"
+           "FILE, a replay (.torvak-replay), is shown as with --replay.\n";
   }
   std::string make_option_name(const CLI::Option* option, bool positional) const override {
     return CLI::detail::find_and_replace(CLI::Formatter::make_option_name(option, positional), ",",
                                          ", ");
   }
+
+ private:
+  std::function<std::string()> keysLine;
 };
+
+std::string listed(const std::string (&names)[4]) {
+  return names[0] + ", " + names[1] + ", " + names[2] + " and " + names[3];
+}
 
 // GNU's wording for what the game does not take.
 std::string describeMistake(const CLI::App& app, const CLI::ParseError& error, int argc,
@@ -46,12 +54,33 @@ std::string describeMistake(const CLI::App& app, const CLI::ParseError& error, i
 
 }  // namespace
 
+std::string attackKeysHelp(const AttackKeys& keys, const KeyLabeler& nameKey) {
+  std::string us[4], layout[4];
+  bool named = bool(nameKey);
+  for (int i = 0; i < 4; ++i) {
+    us[i] = usKeyLabel(keys[size_t(i)]);
+    if (named) layout[i] = nameKey(keys[size_t(i)]);
+    named = named && !layout[i].empty();
+  }
+  const std::string gamepad = ";\non a gamepad A, B, X and Y.\n";
+  const bool designed = keys == kDesignedAttackKeys;
+  if (named) {
+    return "Keys: " + listed(layout) + " are the four attacks on this keyboard\n(" + listed(us) +
+           " on a US keyboard)" + gamepad;
+  }
+  // No display to ask: the positions, spelled out.
+  return "Keys: the four attacks are the keys where a US keyboard has " + listed(us) + gamepad +
+         (designed ? "The key left of X is Z on QWERTY, W on AZERTY, Y on QWERTZ.\n" : "");
+}
+
 std::optional<int> parseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
-                                    std::ostream& out, std::ostream& err) {
+                                    std::ostream& out, std::ostream& err,
+                                    const KeyLabeler& nameKey) {
   CLI::App app;
   app.name("torvak");
-  app.formatter(std::make_shared<HelpFormatter>());
-  app.get_formatter()->column_width(20);
+  app.formatter(std::make_shared<HelpFormatter>(
+      [&options, &nameKey] { return attackKeysHelp(options.attackKeys, nameKey); }));
+  app.get_formatter()->column_width(24);
   app.get_formatter()->label("OPTIONS", "OPTION");
   // Options take no value, not even --flag=value.
   app.option_defaults()->disable_flag_override();
@@ -70,12 +99,43 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, LaunchOpt
   app.add_option("--replay", options.replayPath, "show the game recorded in FILE")
       ->check(fileName)
       ->type_name("FILE");
+  app.add_flag("--reduce-flashing", options.play.comforts.reduceFlashing,
+               "keep the hit-point bar one steady colour");
+  app.add_flag("--english-epitaph", options.play.comforts.englishEpitaph,
+               "show the epitaph in English");
+  std::string keys;
+  app.add_option("--keys", keys,
+                 "the four attacks on the keys at these places,\n"
+                 "as KeyA,KeyS,KeyD,KeyF (default KeyZ,KeyX,KeyC,KeyV)")
+      ->type_name("KEYS");
+  const CLI::Validator percent = CLI::Range(0, 100).description("");
+  app.add_option("--music-volume", options.musicVolume, "the music's volume, 0 to 100 (100)")
+      ->check(percent)
+      ->type_name("N");
+  app.add_option("--sound-volume", options.soundVolume, "the other sounds' volume, 0 to 100 (100)")
+      ->check(percent)
+      ->type_name("N");
+  std::string bareFile;
+  app.add_option("FILE", bareFile)->check(fileName)->group("");
   try {
     app.parse(argc, argv);
     if (app.count("--record") && app.count("--replay")) {
       throw CLI::ExcludesError("--record", "--replay");
     }
+    if (app.count("FILE") && (app.count("--record") || app.count("--replay"))) {
+      throw CLI::ExcludesError("FILE", app.count("--record") ? "--record" : "--replay");
+    }
+    if (app.count("FILE")) options.replayPath = bareFile;
+    if (app.count("--keys")) {
+      std::string mistake;
+      const std::optional<AttackKeys> attackKeys = parseAttackKeys(keys, mistake);
+      if (!attackKeys) throw CLI::ValidationError("--keys", mistake);
+      options.attackKeys = *attackKeys;
+    }
   } catch (const CLI::CallForHelp&) {
+    // The help names the keys that --keys gives, when it gives four.
+    std::string mistake;
+    if (const auto attackKeys = parseAttackKeys(keys, mistake)) options.attackKeys = *attackKeys;
     out << app.help();
     return 0;
   } catch (const CLI::CallForVersion&) {

@@ -7,9 +7,23 @@
 #include "game/entry.h"
 #include "platform/kit_control.h"
 #include "program/command_line.h"
+#include "program/settings.h"
 #include "replay/replay_session.h"
 
 namespace {
+
+// The layout's names of the attack keys, asked of the display once, when the
+// help needs them.
+KeyLabeler layoutNames(const LaunchOptions& options) {
+  return [&options, names = std::vector<std::string>()](int code) mutable {
+    const AttackKeys& keys = options.attackKeys;
+    if (names.empty()) names = kit::KeyNamesByLayout(std::vector<int>(keys.begin(), keys.end()));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == code) return names[i];
+    }
+    return std::string();
+  };
+}
 
 // One start of the program: plays, records or shows a replay, as the
 // arguments say.
@@ -22,9 +36,21 @@ int start(const std::vector<std::string>& arguments) {
   if (argc == 3 && arguments[1] == "--crowd") return runCrowd(std::atoi(argv[2]));
 #endif
   LaunchOptions options;
-  if (const auto status = parseCommandLine(argc, argv.data(), options, std::cout, std::cerr)) {
+#ifndef __EMSCRIPTEN__  // the page keeps its settings in the browser
+  std::string mistake;
+  if (!readSettingsFile(settingsPath(), options, mistake)) {
+    std::cerr << "torvak: " << mistake << "; starting with the default settings\n";
+  }
+#endif
+  if (const auto status = parseCommandLine(argc, argv.data(), options, std::cout, std::cerr,
+                                           layoutNames(options))) {
     return *status;
   }
+  kit::SetAttackKeys(options.attackKeys);
+#ifndef __EMSCRIPTEN__  // the page sets the volumes live, from its settings panel
+  kit::SetMusicVolume(options.musicVolume);
+  kit::SetSoundVolume(options.soundVolume);
+#endif
   if (!options.recordPath.empty()) return playAndRecord(options.recordPath, options.play);
   if (!options.replayPath.empty()) return showReplay(options.replayPath, options.play);
   return runTorvak({}, options.play);

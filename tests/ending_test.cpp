@@ -141,6 +141,80 @@ TEST_F(Ending, EpitaphCountsWholeSkyCyclesAsDays) {
   EXPECT_LT(digits.bottom, 91 + 16);
 }
 
+// The epitaph in English, on the runner's shots: for one and for many days
+// and kills, its three lines replace the Japanese one, clear of "GAME OVER",
+// each in its own band of rows.
+TEST_F(Ending, EnglishEpitaphFitsAboveGameOver) {
+  const struct {
+    int lastFrame;
+    uint32_t kills;
+  } cases[] = {{1530, 1}, {1530 * 12, 4294967295u}};
+  for (const auto& c : cases) {
+    const json scenario = {{"frameNumber", c.lastFrame - 655},
+                           {"giantHp", -1},
+                           {"killCount", c.kills},
+                           {"spawnSchedule", false}};
+    const std::string japanese = shotPath("japanese"), english = shotPath("english");
+    const SimRun plain = runSim(scenario.dump(), "", -1, " --shot e316:" + japanese);
+    const SimRun run = runSim(scenario.dump(), "", -1, " --english-epitaph --shot e316:" + english);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.lines, plain.lines) << "the English epitaph changed the log";
+    const Shot before = readShot(japanese), after = readShot(english);
+    // The English lines' white ink: white where the Japanese shot is not.
+    const Rgb white{255, 255, 255};
+    Box ink;
+    std::vector<bool> inkRows(240);
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (after.at(x, y) != white || before.at(x, y) == white) continue;
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x),
+               std::max(ink.bottom, y)};
+        inkRows[size_t(y)] = true;
+      }
+    }
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, 30);
+    EXPECT_LT(ink.right, 430) << "reaches GAME OVER's columns";
+    // Rows 72-87, 90-105 and 108-123, one line each, nothing between.
+    for (int y = 0; y < 240; ++y) {
+      const bool inLine = (y >= 72 && y < 88) || (y >= 90 && y < 106) || (y >= 108 && y < 124);
+      EXPECT_TRUE(inLine || !inkRows[size_t(y)]) << "white ink off the lines at row " << y;
+    }
+    for (const int line : {72, 90, 108}) {
+      EXPECT_TRUE(std::count(inkRows.begin() + line, inkRows.begin() + line + 16, true) > 0)
+          << "no line at " << line;
+    }
+  }
+}
+
+// Reduce flashing, on the runner's shots: the bar stays black from frame to
+// frame, and nothing else of the frames or the log changes.
+TEST_F(Ending, ReduceFlashingHoldsTheBarBlack) {
+  std::string plainShots, steadyShots;
+  for (int frame = 1; frame <= 3; ++frame) {
+    const std::string n = std::to_string(frame);
+    plainShots += " --shot " + n + ":" + shotPath("plain" + n);
+    steadyShots += " --shot " + n + ":" + shotPath("steady" + n);
+  }
+  const SimRun plain = runSim("", "", 3, plainShots);
+  const SimRun steady = runSim("", "", 3, " --reduce-flashing" + steadyShots);
+  ASSERT_EQ(steady.exitCode, 0) << steady.errors;
+  EXPECT_EQ(steady.lines, plain.lines);
+  for (int frame = 1; frame <= 3; ++frame) {
+    const std::string n = std::to_string(frame);
+    const Shot before = readShot(shotPath("plain" + n)), after = readShot(shotPath("steady" + n));
+    EXPECT_EQ(after.at(100, 5), (Rgb{0, 0, 0})) << "frame " << frame;
+    const Box changed = differences(before, after);
+    // The designed bar is white on even frames; only it differs, then.
+    if (frame % 2 == 0) {
+      EXPECT_EQ(changed.top, 0);
+      EXPECT_LE(changed.bottom, 9);
+    } else {
+      EXPECT_TRUE(changed.empty()) << "frame " << frame;
+    }
+  }
+}
+
 TEST_F(Ending, ClosedWindowSkipsTheEpitaph) {
   struct Case {
     int hp, frames;

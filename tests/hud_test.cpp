@@ -132,6 +132,20 @@ TEST_F(Hud, BarFlickersStartingBlack) {
   }
 }
 
+// A steady bar is drawn black, while its colour in the battle flips as ever,
+// so that replays and logs do not tell the two apart.
+TEST_F(Hud, SteadyBarStaysBlackWhileItsColourStillFlips) {
+  battle->giantHp = 640;
+  battle->hpBarColor = -1;
+  for (const int32_t barColour : {0, -1, 0, -1}) {
+    fillScreen(kBlue);
+    drawHud(true);
+    EXPECT_EQ(battle->hpBarColor, barColour);
+    EXPECT_EQ(backBufferPixel(0, 0), kBlack);
+    EXPECT_EQ(backBufferPixel(200, 9), kBlack);
+  }
+}
+
 TEST_F(Hud, BarIsBlackInTheRunsFirstFrameAndWhiteInItsSecond) {
   std::vector<Rgb> barPixels;
   RunHooks hooks;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's command line: --help and --version print and exit 0, and a
-# mistake prints the usage and exits 2, all without touching the display or
-# the assets; the launcher passes the arguments on.
+# mistake prints the usage and exits 2, all without touching the assets, and
+# but for the help, which asks the display for the keyboard's key names,
+# without touching the display; the launcher passes the arguments on.
 # Arguments: <torvak> <torvak-sim> <data dir>.
 set -euo pipefail
 game=$(realpath "$1")
@@ -19,7 +20,9 @@ run() {
     status=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")
-  if grep -E 'X11-unix|src/' "$work/trace" >&2; then fail "$* looked for the display or assets"; fi
+  local looked='X11-unix|src/'
+  [[ "$*" != *-h* ]] || looked='src/'
+  if grep -E "$looked" "$work/trace" >&2; then fail "$* looked for the display or assets"; fi
 }
 
 # An installed-like tree around the configured launcher, with the game in it.
@@ -31,7 +34,7 @@ for program in "$game" "$work/prefix/games/torvak"; do
   for flag in --help -h; do
     run "$program" "$flag"
     [ "$status" -eq 0 ] || fail "$flag exited with $status"
-    [ "$(head -n 1 <<<"$out")" = "Usage: torvak [OPTION]..." ] || fail "$flag printed: $out"
+    [ "$(head -n 1 <<<"$out")" = "Usage: torvak [OPTION]... [FILE]" ] || fail "$flag printed: $out"
     grep -q -- '--fullscreen' <<<"$out" || fail "$flag does not list --fullscreen"
     [ -z "$err" ] || fail "$flag wrote errors: $err"
   done
@@ -39,13 +42,13 @@ for program in "$game" "$work/prefix/games/torvak"; do
   [ "$status" -eq 0 ] || fail "--version exited with $status"
   grep -qx 'torvak [0-9]*\.[0-9]*\.[0-9]*' <<<"$out" || fail "--version printed: $out"
 
-  for mistake in --fulscreen -q stray "--fullscreen stray"; do
-    # shellcheck disable=SC2086 # the last case is two arguments
+  for mistake in --fulscreen -q "stray other" "--fullscreen stray other" "--replay a stray"; do
+    # shellcheck disable=SC2086 # some cases are several arguments
     run "$program" $mistake
     [ "$status" -eq 2 ] || fail "'$mistake' exited with $status, not 2"
     [ -z "$out" ] || fail "'$mistake' printed on standard output: $out"
     grep -q '^torvak: ' <<<"$err" || fail "'$mistake' gave no message: $err"
-    grep -q '^Usage: torvak \[OPTION\]\.\.\.$' <<<"$err" || fail "'$mistake' gave no usage: $err"
+    grep -q '^Usage: torvak \[OPTION\]\.\.\. \[FILE\]$' <<<"$err" || fail "'$mistake' gave no usage: $err"
   done
 done
-echo "help and version exit 0, mistakes exit 2 with the usage; no display or asset touched"
+echo "help and version exit 0, mistakes exit 2 with the usage; no asset touched, nor the display but by the help"

@@ -10,7 +10,7 @@ set -euo pipefail
 build=$(dirname "$(realpath "$1")")
 here=$(realpath "$(dirname "$0")")
 source "$here/lib/x11.bash"
-need_tools lintian appstreamcli desktop-file-validate xvfb-run openbox wmctrl
+need_tools lintian appstreamcli desktop-file-validate xvfb-run openbox wmctrl update-mime-database gio
 make_work_dir
 id=io.github.torvak.Torvak
 
@@ -50,7 +50,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in games/torvak lib/games/torvak/torvak lib/games/torvak/torvak-sim \
   share/games/torvak/src/bg.png share/games/torvak/src/hisou.ogg \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-  share/icons/hicolor/64x64/apps/torvak.png share/man/man6/torvak.6.gz \
+  share/icons/hicolor/64x64/apps/torvak.png share/man/man6/torvak.6.gz share/mime/packages/torvak.xml \
   share/doc/torvak/copyright share/doc/torvak/changelog.gz share/doc/torvak/README.md; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
@@ -66,11 +66,29 @@ start_from_menu "$prefix/share/applications/$id.desktop"
 "$build/torvak-sim" --data "$(realpath "$3")" --frames 3 --shot "3:$work/repo.png"
 cmp -s "$work/installed.png" "$work/repo.png" || fail "the installed assets differ"
 
-# A file name given to the launcher is the caller's, not the data folder's.
-status=0
-(cd "$work" && "$prefix/games/torvak" --replay missing.replay 2>"$work/replay.err") || status=$?
-[ "$status" -eq 2 ] && grep -q "^torvak: $work/missing.replay: cannot read" "$work/replay.err" ||
-  fail "the launcher's replay file: exit $status, $(cat "$work/replay.err")"
+# A file name given to the launcher is the caller's, not the data folder's,
+# with --replay and bare, as a file manager gives it.
+for arguments in "--replay missing.replay" "missing.torvak-replay"; do
+  status=0
+  # shellcheck disable=SC2086 # the words of the arguments
+  (cd "$work" && "$prefix/games/torvak" $arguments 2>"$work/replay.err") || status=$?
+  [ "$status" -eq 2 ] && grep -q "^torvak: $work/missing\.[a-z-]*replay: cannot read" "$work/replay.err" ||
+    fail "the launcher's replay file ($arguments): exit $status, $(cat "$work/replay.err")"
+done
+
+# Replays are a file type of their own that the desktop entry opens.
+grep -qx 'MimeType=application/x-torvak-replay;' "$prefix/share/applications/$id.desktop" ||
+  fail "the desktop entry does not open replays"
+grep -q '^Exec=.* %f$' "$prefix/share/applications/$id.desktop" ||
+  fail "the desktop entry takes no file"
+XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime"
+printf 'torvak-replay 1\nseed 1\n' >"$work/best.torvak-replay"
+cp "$work/best.torvak-replay" "$work/unnamed"
+for file in best.torvak-replay unnamed; do
+  type=$(XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$prefix/share" \
+    gio info -a standard::content-type "$work/$file" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = application/x-torvak-replay ] || fail "$file is of type '$type'"
+done
 
 chmod 755 "$work" # apt reads the package as its own user
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null 2>&1)

@@ -111,9 +111,9 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 shot() { xwd -name Torvak -out "$1"; }
 await 100 shot "$work/bare1.xwd" || fail "without a window manager no window appeared"
-sleep 1
-shot "$work/bare2.xwd"
-cmp -s "$work/bare1.xwd" "$work/bare2.xwd" && fail "without a window manager the game stood still"
+# The window can appear a while before a busy machine has loaded the battle.
+moved() { shot "$work/bare2.xwd" && ! cmp -s "$work/bare1.xwd" "$work/bare2.xwd"; }
+await 100 moved || fail "without a window manager the game stood still"
 kill -TERM "$pid"
 await 50 eval '! kill -0 "$pid"' || { kill -KILL "$pid"; fail "SIGTERM did not end the game"; }
 status=0

@@ -450,6 +450,27 @@ async function holdingZStrikes({ browser, url, stills }) {
   await page.close();
 }
 
+// On AZERTY the key at Z's place prints W: once pressed, the legend names
+// it W, and holding it strikes as Z does.
+async function azertyKeyStrikes({ browser, url, stills }) {
+  const frame = strikeFrame;
+  const { page, errors, cdp } = await open(browser, `${url}?seed=${seed}&stop=${frame}`);
+  await until(page, () => window.Module && typeof Module.torvakFrame === 'number');
+  const azerty = { code: 'KeyZ', key: 'w', windowsVirtualKeyCode: 87, nativeVirtualKeyCode: 87 };
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: 'w', ...azerty });
+  const pressedAt = await frameOf(page);
+  await until(page, () => Module.torvakStopped === true);
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...azerty });
+  const legend = await page.$$eval('kbd[data-torvak-code]',
+    (keys) => keys.map((k) => k.textContent).join(''));
+  const changed = differing(await canvasRgb(page), stills.get(frame), giantBox).length;
+  check(legend === 'WXCV' && pressedAt < frame && changed > 0,
+    `AZERTY: the legend reads ${legend}; W held from frame ${pressedAt}: ` +
+    `${changed} of the giant's pixels differ at frame ${frame}`);
+  checkNoError(errors);
+  await page.close();
+}
+
 // A whole game with keys, recorded in the page: the runner replays the
 // recording with every checksum matched, and the epitaph that stays on
 // the canvas is the runner's last epitaph frame.
@@ -951,6 +972,7 @@ const steps = [
   plainPlay,
   framesAreTheRunners,
   holdingZStrikes,
+  azertyKeyStrikes,
   wholeGameWithKeys,
   replaysOpened,
   recordsKeepTheBest,

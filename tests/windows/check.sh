@@ -190,6 +190,16 @@ if grep -q $'\r' "$replay"; then fail "the replay has Windows line ends"; fi
 grep -q '"giant":\[[1-9]' "$work/windows.jsonl" || fail "Z held: the giant never struck"
 echo "torvak.exe's replay: plays in the Linux runner, Z struck; exit 0 on closing"
 
+# --- A replay given bare, as a drop on torvak.exe gives it: shown, and the
+# game ends by itself where the recording closed, with status 0. ---
+cp "$replay" "$work/elsewhere/played.torvak-replay"
+start_game bare win torvak.exe played.torvak-replay
+await 600 gone || fail "the bare replay did not end where the recording closed"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/bare.err"; fail "the bare replay: exit status $status, not 0"; }
+echo "torvak.exe played.torvak-replay: shown to its end, exit 0"
+
 # --- Failed starts: what Linux prints, in a message box, and its status. ---
 cp -r "$folder" "$work/nodata"
 rm -rf "$work/nodata/src"
@@ -208,5 +218,6 @@ while IFS='|' read -r from expected words options; do
 done <<CASES
 $work/nodata|1|cannot find the game's data|
 $folder|2|missing.replay: cannot read the replay|--replay missing.replay
+$folder|2|missing.torvak-replay: cannot read the replay|missing.torvak-replay
 $folder|2|unrecognized option '--bogus'|--bogus
 CASES

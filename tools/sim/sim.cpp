@@ -104,6 +104,9 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv) {
   app.add_option("--replay", options.replayPath,
                  "a game recorded by torvak --record, checked frame by frame")
       ->excludes(seed, frameLimit, keys, scenario);
+  app.add_flag("--reduce-flashing", options.comforts.reduceFlashing,
+               "the hit-point bar keeps one steady colour");
+  app.add_flag("--english-epitaph", options.comforts.englishEpitaph, "the epitaph in English");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -191,7 +194,9 @@ int runSim(const SimOptions& options) {
     if (player) player->epitaphEnded(waitedForKey);
   };
 
-  int exitCode = runTorvak(hooks);
+  PlayOptions play;
+  play.comforts = options.comforts;
+  int exitCode = runTorvak(hooks, play);
   log.write(endLogLine(lastFrame, epitaphFrames, exitCode));
   kit::SetKeyboardSource(nullptr);
   kit::SetAudioSink(nullptr);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/comforts.h"
+
 struct ShotRequest {
   bool epitaph = false;  // an epitaph frame rather than a frame of the loop
   int64_t frame = 0;
@@ -23,6 +25,7 @@ struct SimOptions {
   std::string wavPath;
   std::vector<ShotRequest> shots;
   std::string replayPath;  // seed, keys and end come from the replay
+  Comforts comforts;       // --reduce-flashing, --english-epitaph
 };
 
 // Reads the command line; throws SimInputError for a bad option. Returns
