@@ -60,8 +60,8 @@ build_freetype() {
   # rest are neither compiled nor registered, so none is linked in.
   if [ -n "${freetype_modules:-}" ]; then
     local classes
-    read -r -d '' -a modules <<<"$freetype_modules" || true
-    read -r -d '' -a classes <<<"$freetype_classes" || true
+    read -r -a modules <<<"$(tr '\n' ' ' <<<"$freetype_modules")"
+    read -r -a classes <<<"$(tr '\n' ' ' <<<"$freetype_classes")"
     grep -wE "$(IFS='|' && echo "${classes[*]}")" include/freetype/config/ftmodule.h \
       >picked_modules.h
     flags+=" -DFT_CONFIG_MODULES_H=\"$PWD/picked_modules.h\""
