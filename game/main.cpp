@@ -7,6 +7,7 @@
 #include "game/crowd.h"
 #include "game/entry.h"
 #include "platform/kit_control.h"
+#include "replay/replay_check.h"
 #include "replay/replay_session.h"
 
 namespace {
@@ -26,6 +27,15 @@ int start(const std::vector<std::string>& arguments) {
     return *status;
   }
   if (!options.recordPath.empty()) return playAndRecord(options);
+#ifdef __EMSCRIPTEN__
+  if (!options.replayPath.empty()) {
+    const std::string problem = replayFileProblem(options.replayPath);
+    if (!problem.empty()) {
+      std::cerr << "torvak: " << problem << std::endl;
+      return 2;
+    }
+  }
+#endif
   if (!options.replayPath.empty()) return showReplay(options);
   return runTorvak({}, options);
 }

@@ -35,12 +35,12 @@ set_source_files_properties(game/command_line.cpp PROPERTIES
   COMPILE_DEFINITIONS TORVAK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(torvak PRIVATE torvak_kit)
 # A malformed replay opened in the page, or a bad option, is an exception
-# that the program catches and says, and the page plays on. Only the files
-# between the throw and the catch are compiled for it (JavaScript-based
-# unwinding, which Asyncify allows); the frame's code stays without.
+# that the program catches and says, and the page plays on. Only files that
+# never reach a sleep are compiled for it (JavaScript-based unwinding, whose
+# calls Asyncify cannot sleep through); the page checks a replay with
+# replay_check.cpp before the session, which sleeps, opens it.
 set_source_files_properties(game/command_line.cpp game/input_file.cpp game/key_script.cpp
-  replay/replay_file.cpp replay/replay_recorder.cpp replay/replay_session.cpp
-  PROPERTIES COMPILE_OPTIONS -fexceptions)
+  replay/replay_file.cpp replay/replay_check.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # The loop keeps its shape: the kit sleeps at each present and in the waits,
 # and Asyncify hands the browser control meanwhile. No sleep is reached
