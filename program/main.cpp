@@ -8,6 +8,7 @@
 #include "platform/kit_control.h"
 #include "program/command_line.h"
 #include "program/settings.h"
+#include "replay/replay_check.h"
 #include "replay/replay_session.h"
 
 namespace {
@@ -52,6 +53,17 @@ int start(const std::vector<std::string>& arguments) {
   kit::SetSoundVolume(options.soundVolume);
 #endif
   if (!options.recordPath.empty()) return playAndRecord(options.recordPath, options.play);
+#ifdef __EMSCRIPTEN__
+  // The page opens replays players drop on it: a malformed one is said here,
+  // before the session, which cannot catch what it throws in the page.
+  if (!options.replayPath.empty()) {
+    const std::string problem = replayFileProblem(options.replayPath);
+    if (!problem.empty()) {
+      std::cerr << "torvak: " << problem << std::endl;
+      return 2;
+    }
+  }
+#endif
   if (!options.replayPath.empty()) return showReplay(options.replayPath, options.play);
   return runTorvak({}, options.play);
 }

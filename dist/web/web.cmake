@@ -32,12 +32,13 @@ target_include_directories(torvak_game SYSTEM PUBLIC ${TORVAK_HEADERS})
 add_executable(torvak program/main.cpp)
 target_link_libraries(torvak PRIVATE torvak_program)
 # A malformed replay opened in the page, or a bad option, is an exception
-# that the program catches and says, and the page plays on. Only the files
-# between the throw and the catch are compiled for it (JavaScript-based
-# unwinding, which Asyncify allows); the frame's code stays without.
-set_source_files_properties(program/command_line.cpp input/input_file.cpp input/key_script.cpp
-  replay/replay_file.cpp replay/replay_recorder.cpp replay/replay_session.cpp
-  PROPERTIES COMPILE_OPTIONS -fexceptions)
+# that the program catches and says, and the page plays on. Only files that
+# never reach a sleep are compiled for it (JavaScript-based unwinding, whose
+# calls Asyncify cannot sleep through); the page checks a replay with
+# replay_check.cpp before the session, which sleeps, opens it.
+set_source_files_properties(program/command_line.cpp program/key_positions.cpp
+  program/settings.cpp input/input_file.cpp input/key_script.cpp replay/replay_file.cpp
+  replay/replay_check.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # The loop keeps its shape: the kit sleeps at each present and in the waits,
 # and Asyncify hands the browser control meanwhile. No sleep is reached
