@@ -1,6 +1,6 @@
 #include "replay/replay_check.h"
 
-#include "game/input_error.h"
+#include "input/input_error.h"
 #include "replay/replay_file.h"
 
 std::string replayFileProblem(const std::string& path) {
