@@ -204,7 +204,7 @@ bool openWindow(const std::string& title, bool) {
     pageCloses();  // an ask left from the game before
     publishNewGame();
     openInput();
-    setWindowTitle(title);
+    SDL_SetWindowTitle(w.window, title.c_str());
     return true;
   }
   // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
