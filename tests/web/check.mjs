@@ -681,8 +681,10 @@ async function replaysOpened({ browser, url, keysGame }) {
 // A replay the desktop game recorded that reaches its epitaph, from the
 // fixtures; without one, the page's own recording of the game with keys.
 function desktopReplay(pageReplay) {
-  const dir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fixtures', 'replays');
-  for (const name of fs.existsSync(dir) ? fs.readdirSync(dir).sort() : []) {
+  const dir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fixtures', 'replays',
+    'recorded');
+  const names = fs.existsSync(dir) ? fs.readdirSync(dir).sort() : [];
+  for (const name of names.filter((n) => n.endsWith('.torvak-replay'))) {
     const text = fs.readFileSync(path.join(dir, name), 'utf8');
     const outcome = outcomeOf(text);
     if (outcome && outcome.epitaph > 0 && /^ended by key$/m.test(text) &&
