@@ -151,8 +151,22 @@ function serve() {
   });
 }
 
+// A new tab. Chromium now and then drops the driver's session while a
+// service worker of the site comes or goes, and refuses that one call; the
+// next is taken.
+async function newPage(browser) {
+  try {
+    return await browser.newPage();
+  } catch (error) {
+    if (!/Session with given id not found/.test(error.message)) throw error;
+    console.log(`     (a new tab was refused: ${error.message}; asked again)`);
+    await pause(1000);
+    return browser.newPage();
+  }
+}
+
 async function open(browser, url, { viewport, beforeStart } = {}) {
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   if (viewport) await page.setViewport(viewport);
   if (beforeStart) await page.evaluateOnNewDocument(beforeStart);
   const errors = [];
@@ -1003,7 +1017,11 @@ async function main() {
   });
   try {
     const run = { browser, url, stills: new Map() };
-    for (const step of steps) await step(run);
+    // TORVAK_WEB_STEPS=name,name runs only those steps, for a quick look.
+    const only = (process.env.TORVAK_WEB_STEPS || '').split(',').filter(Boolean);
+    for (const step of steps) {
+      if (only.length === 0 || only.includes(step.name)) await step(run);
+    }
   } finally {
     await browser.close();
     server.kill();
