@@ -59,7 +59,7 @@ struct Audio {
   std::vector<std::string> started;  // headless only: no one reads it in the game
   std::function<void(const int16_t*, int)> sink;
   std::vector<LaterSound> later;  // the page's only
-  MixVolumes volumes;  // under the device lock
+  MixVolumes volumes;             // under the device lock
 };
 
 // Never destroyed: sound references released at program exit still call
