@@ -4,7 +4,12 @@
 #include "platform/images.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/kit.h"
@@ -21,6 +26,21 @@ int lastHandle = 0;
 // Pixels of this colour in a picture are left out of every keyed draw; each
 // image keeps the key it was loaded with.
 uint16_t colourKey = kMagenta565;
+
+// A picture whose frames have their handles and sizes but no pixels yet (the
+// page's start): decoded between frames, or at once when a frame of it is
+// first drawn. Frame i is cell i of the strip, counted along the rows.
+struct LaterPicture {
+  std::string path;
+  uint16_t key = 0;
+  int across = 1, width = 0, height = 0;
+  std::vector<int> handles;
+  PngDecodingPtr decoding;  // once begun
+};
+bool decodeLater = false;
+std::map<int, LaterPicture> laterPictures;  // by when they were loaded
+std::unordered_map<int, int> laterHandles;  // a frame's handle -> its picture
+int lastLaterPicture = 0;
 
 // Splits an image's rows into runs of non-key pixels and finds its ink box.
 void findRuns(Image& image) {
@@ -50,23 +70,110 @@ void findRuns(Image& image) {
   image.shortRuns = inked < 16 * image.runs.size();
 }
 
+int newHandle() {
+  lastHandle = lastHandle == INT32_MAX ? 1 : lastHandle + 1;
+  return lastHandle;
+}
+
 int storeImage(Image image) {
   findRuns(image);
-  lastHandle = lastHandle == INT32_MAX ? 1 : lastHandle + 1;
-  images[lastHandle] = std::move(image);
-  return lastHandle;
+  const int handle = newHandle();
+  images[handle] = std::move(image);
+  return handle;
+}
+
+// Cell `index` of a strip of width x height cells, `across` to a row.
+Image cutCell(const Image& picture, int64_t index, int across, int width, int height) {
+  const int left = static_cast<int>(index % across) * width;
+  const int top = static_cast<int>(index / across) * height;
+  Image frame;
+  frame.width = width;
+  frame.height = height;
+  frame.key = picture.key;
+  frame.pixels.reserve(size_t(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const uint16_t* source = &picture.pixels[size_t(top + y) * picture.width + left];
+    frame.pixels.insert(frame.pixels.end(), source, source + width);
+  }
+  return frame;
+}
+
+// Gives every frame of a picture loaded for later its pixels. A picture that
+// turns out corrupt past its header takes its frames' handles with it, so
+// they draw nothing, as a failed load's would.
+void decodeLaterPicture(std::map<int, LaterPicture>::iterator at) {
+  const LaterPicture later = std::move(at->second);
+  laterPictures.erase(at);
+  bool wanted = false;
+  for (int handle : later.handles) wanted = laterHandles.erase(handle) == 1 || wanted;
+  if (!wanted) return;  // every frame freed already
+  const auto picture = later.decoding ? finishPngDecoding(*later.decoding)
+                                      : decodePng(later.path, later.key);
+  for (size_t i = 0; i < later.handles.size(); ++i) {
+    const auto image = images.find(later.handles[i]);
+    if (image == images.end()) continue;
+    if (picture) {
+      Image frame = cutCell(*picture, int64_t(i), later.across, later.width, later.height);
+      findRuns(frame);
+      image->second = std::move(frame);
+    } else {
+      images.erase(image);
+    }
+  }
+}
+
+// Gives out handles for `count` frames of width x height with no pixels yet.
+void loadLater(const std::string& path, int count, int across, int width, int height,
+               int32_t* handles) {
+  LaterPicture& later = laterPictures[++lastLaterPicture];
+  later.path = path;
+  later.key = colourKey;
+  later.across = across, later.width = width, later.height = height;
+  for (int i = 0; i < count; ++i) {
+    Image frame;
+    frame.width = width;
+    frame.height = height;
+    frame.key = colourKey;
+    const int handle = newHandle();
+    images[handle] = std::move(frame);
+    laterHandles[handle] = lastLaterPicture;
+    later.handles.push_back(handle);
+    handles[i] = handle;
+  }
 }
 
 }  // namespace
 
 const Image* findImage(int handle) {
+  const auto later = laterHandles.find(handle);
+  if (later != laterHandles.end()) decodeLaterPicture(laterPictures.find(later->second));
   const auto found = images.find(handle);
   return found == images.end() ? nullptr : &found->second;
 }
 
-void freeAllImages() { images.clear(); }
+void freeAllImages() {
+  images.clear();
+  laterPictures.clear();
+  laterHandles.clear();
+}
 
 void resetColourKey() { colourKey = kMagenta565; }
+
+void setPicturesDecodedLater(bool later) { decodeLater = later; }
+
+void decodeLaterPictures(double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto left = [&] {
+    return seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  while (!laterPictures.empty() && left() > 0) {
+    const auto first = laterPictures.begin();
+    LaterPicture& later = first->second;
+    if (!later.decoding) later.decoding = startPngDecoding(later.path, later.key);
+    if (later.decoding && !continuePngDecoding(*later.decoding, left())) return;
+    decodeLaterPicture(first);  // the rows are in: only the cutting is left
+  }
+}
 
 }  // namespace kit::detail
 
@@ -74,6 +181,13 @@ using kit::detail::Image;
 
 int LoadImageFile(const char* path, int) {
   if (!kit::detail::isRunning() || !path) return -1;
+  if (kit::detail::decodeLater) {
+    const auto size = kit::detail::readPngSize(path);
+    if (!size) return -1;
+    int32_t handle = -1;
+    kit::detail::loadLater(path, 1, 1, size->first, size->second, &handle);
+    return handle;
+  }
   auto image = kit::detail::decodePng(path, kit::detail::colourKey);
   if (!image) return -1;
   return kit::detail::storeImage(std::move(*image));
@@ -83,29 +197,31 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
                    int32_t* handles, int) {
   if (!kit::detail::isRunning() || !path || !handles) return -1;
   if (count <= 0 || across <= 0 || down <= 0 || width <= 0 || height <= 0) return -1;
-  const auto picture = kit::detail::decodePng(path, kit::detail::colourKey);
-  if (!picture) return -1;
+  std::optional<Image> picture;
+  int pictureWidth = 0, pictureHeight = 0;
+  if (kit::detail::decodeLater) {
+    const auto size = kit::detail::readPngSize(path);
+    if (!size) return -1;
+    std::tie(pictureWidth, pictureHeight) = *size;
+  } else {
+    picture = kit::detail::decodePng(path, kit::detail::colourKey);
+    if (!picture) return -1;
+    pictureWidth = picture->width, pictureHeight = picture->height;
+  }
 
   const int64_t cut = std::min<int64_t>(count, int64_t{across} * down);
   // Every cell must lie inside the picture; checking first means a refused
   // strip leaves nothing behind and the list untouched.
   const int64_t rowsUsed = (cut + across - 1) / across;
   const int64_t columnsUsed = std::min<int64_t>(cut, across);
-  if (columnsUsed * width > picture->width || rowsUsed * height > picture->height) return -1;
+  if (columnsUsed * width > pictureWidth || rowsUsed * height > pictureHeight) return -1;
 
+  if (!picture) {
+    kit::detail::loadLater(path, int(cut), across, width, height, handles);
+    return 0;
+  }
   for (int64_t i = 0; i < cut; ++i) {
-    const int left = static_cast<int>(i % across) * width;
-    const int top = static_cast<int>(i / across) * height;
-    Image frame;
-    frame.width = width;
-    frame.height = height;
-    frame.key = picture->key;
-    frame.pixels.reserve(size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-      const uint16_t* source = &picture->pixels[size_t(top + y) * picture->width + left];
-      frame.pixels.insert(frame.pixels.end(), source, source + width);
-    }
-    handles[i] = kit::detail::storeImage(std::move(frame));
+    handles[i] = kit::detail::storeImage(kit::detail::cutCell(*picture, i, across, width, height));
   }
   return 0;
 }
@@ -123,4 +239,7 @@ int SetColorKey(int r, int g, int b) {
   return 0;
 }
 
-int FreeImage(int handle, int) { return kit::detail::images.erase(handle) == 1 ? 0 : -1; }
+int FreeImage(int handle, int) {
+  kit::detail::laterHandles.erase(handle);
+  return kit::detail::images.erase(handle) == 1 ? 0 : -1;
+}

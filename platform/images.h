@@ -38,4 +38,12 @@ void freeAllImages();
 // Back to the default colour key, magenta, for the images loaded next.
 void resetColourKey();
 
+// The page's start: pictures loaded from now on get their handles and sizes
+// at once, from the file's header, and their pixels later, from
+// decodeLaterPictures or when first drawn. The pixels are those of loading
+// them at once.
+void setPicturesDecodedLater(bool later);
+// Decodes pictures loaded for later, one after another, for about `seconds`.
+void decodeLaterPictures(double seconds);
+
 }  // namespace kit::detail

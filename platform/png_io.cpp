@@ -5,7 +5,10 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "platform/draw.h"
@@ -35,6 +38,7 @@ struct PngJob {
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   int channels = 0;                   // 3: RGB, 4: RGBA
+  int passes = 1;                     // seven for an interlaced picture
   std::unique_ptr<png_byte[]> bytes;  // left uninitialised: libpng fills it all
   std::vector<png_bytep> rows;
 };
@@ -54,14 +58,22 @@ bool readHeader(PngJob& job) {
   png_set_expand(job.png);
   png_set_strip_16(job.png);
   png_set_gray_to_rgb(job.png);
-  png_set_interlace_handling(job.png);
+  job.passes = png_set_interlace_handling(job.png);
   png_read_update_info(job.png, job.info);
   return png_get_rowbytes(job.png, job.info) == size_t{job.width} * job.channels;
 }
 
-bool readRows(PngJob& job) {
+// Reads rows [from, to) of every pass: png_read_image's reading, in parts.
+bool readRows(PngJob& job, uint64_t from, uint64_t to) {
   if (setjmp(png_jmpbuf(job.png))) return false;
-  png_read_image(job.png, job.rows.data());
+  for (uint64_t row = from; row < to; ++row) {
+    png_read_row(job.png, job.rows[row % job.height], nullptr);
+  }
+  return true;
+}
+
+bool readEnd(PngJob& job) {
+  if (setjmp(png_jmpbuf(job.png))) return false;
   png_read_end(job.png, nullptr);
   return true;
 }
@@ -84,46 +96,106 @@ uint16_t to565(const png_byte* p) {
 
 }  // namespace
 
-std::optional<Image> decodePng(const std::string& path, uint16_t key) {
+namespace {
+
+// Opens a PNG file and reads its header into the job; the file stays open
+// for the rows.
+bool startPng(const std::string& path, File& file, PngJob& job) {
   const std::string fileName = assetPath(path);
-  if (!isRegularFile(fileName)) return std::nullopt;
-  File file(openFile(fileName, "rb"));
-  if (!file) return std::nullopt;
+  if (!isRegularFile(fileName)) return false;
+  file.reset(openFile(fileName, "rb"));
+  if (!file) return false;
   png_byte signature[8];
   if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-    return std::nullopt;
+    return false;
   }
-
-  PngJob job;
   job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-  if (!job.png) return std::nullopt;
+  if (!job.png) return false;
   job.info = png_create_info_struct(job.png);
-  std::optional<Image> image;
-  if (job.info) {
-    png_init_io(job.png, file.get());
-    png_set_sig_bytes(job.png, 8);
-    if (readHeader(job)) {
-      const size_t rowBytes = size_t{job.width} * job.channels;
-      job.bytes.reset(new png_byte[rowBytes * job.height]);
-      job.rows.resize(job.height);
-      for (png_uint_32 y = 0; y < job.height; ++y) job.rows[y] = job.bytes.get() + y * rowBytes;
-      if (readRows(job)) {
-        image.emplace();
-        image->width = static_cast<int>(job.width);
-        image->height = static_cast<int>(job.height);
-        image->key = key;
-        image->pixels.resize(size_t{job.width} * job.height);
-        const png_byte* p = job.bytes.get();
-        if (job.channels == 3) {
-          for (uint16_t& pixel : image->pixels) pixel = to565(p), p += 3;
-        } else {
-          for (uint16_t& pixel : image->pixels) pixel = p[3] < 128 ? key : to565(p), p += 4;
-        }
-      }
+  if (!job.info) return false;
+  png_init_io(job.png, file.get());
+  png_set_sig_bytes(job.png, 8);
+  return readHeader(job);
+}
+
+void endPng(PngJob& job) {
+  if (job.png) png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
+}
+
+}  // namespace
+
+// A picture being decoded: its file stays open between the parts.
+struct PngDecoding {
+  File file;
+  PngJob job;
+  uint16_t key = 0;
+  uint64_t rowsRead = 0;  // over all passes
+  bool failed = false;
+  ~PngDecoding() { endPng(job); }
+};
+
+void PngDecodingDeleter::operator()(PngDecoding* decoding) const { delete decoding; }
+
+PngDecodingPtr startPngDecoding(const std::string& path, uint16_t key) {
+  PngDecodingPtr decoding(new PngDecoding);
+  PngJob& job = decoding->job;
+  if (!startPng(path, decoding->file, job)) return nullptr;
+  decoding->key = key;
+  const size_t rowBytes = size_t{job.width} * job.channels;
+  job.bytes.reset(new png_byte[rowBytes * job.height]);
+  job.rows.resize(job.height);
+  for (png_uint_32 y = 0; y < job.height; ++y) job.rows[y] = job.bytes.get() + y * rowBytes;
+  return decoding;
+}
+
+bool continuePngDecoding(PngDecoding& decoding, double seconds) {
+  PngJob& job = decoding.job;
+  const uint64_t total = uint64_t{job.height} * job.passes;
+  const auto start = std::chrono::steady_clock::now();
+  // Sixteen rows at a time between looks at the clock.
+  while (!decoding.failed && decoding.rowsRead < total) {
+    const uint64_t to = std::min<uint64_t>(total, decoding.rowsRead + 16);
+    decoding.failed = !readRows(job, decoding.rowsRead, to);
+    decoding.rowsRead = to;
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) {
+      break;
     }
   }
-  png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
+  return decoding.failed || decoding.rowsRead == total;
+}
+
+std::optional<Image> finishPngDecoding(PngDecoding& decoding) {
+  continuePngDecoding(decoding, std::numeric_limits<double>::infinity());
+  PngJob& job = decoding.job;
+  if (decoding.failed || !readEnd(job)) return std::nullopt;
+  std::optional<Image> image;
+  image.emplace();
+  image->width = static_cast<int>(job.width);
+  image->height = static_cast<int>(job.height);
+  image->key = decoding.key;
+  image->pixels.resize(size_t{job.width} * job.height);
+  const png_byte* p = job.bytes.get();
+  if (job.channels == 3) {
+    for (uint16_t& pixel : image->pixels) pixel = to565(p), p += 3;
+  } else {
+    for (uint16_t& pixel : image->pixels) pixel = p[3] < 128 ? decoding.key : to565(p), p += 4;
+  }
   return image;
+}
+
+std::optional<Image> decodePng(const std::string& path, uint16_t key) {
+  const PngDecodingPtr decoding = startPngDecoding(path, key);
+  if (!decoding) return std::nullopt;
+  return finishPngDecoding(*decoding);
+}
+
+std::optional<std::pair<int, int>> readPngSize(const std::string& path) {
+  File file;
+  PngJob job;
+  std::optional<std::pair<int, int>> size;
+  if (startPng(path, file, job)) size.emplace(int(job.width), int(job.height));
+  endPng(job);
+  return size;
 }
 
 bool encodePng(const std::string& path, const uint16_t* pixels, int width, int height) {

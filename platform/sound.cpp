@@ -59,6 +59,7 @@ struct Audio {
   std::vector<std::string> started;  // headless only: no one reads it in the game
   std::function<void(const int16_t*, int)> sink;
   std::vector<LaterSound> later;  // the page's only
+  bool deviceAwaited = false;     // the page's: opened once the page has sound
   MixVolumes volumes;             // under the device lock
 };
 
@@ -113,14 +114,20 @@ void openDevice(Audio& a) {
   silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
-  want.freq = kHeadlessRate;
+  want.freq = a.rate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
   want.samples = kDeviceFrames;
   want.callback = fillDevice;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+#ifdef __EMSCRIPTEN__
+  // The page's sounds may be decoded before the device opens, so the mixer
+  // keeps its rate and SDL converts to the browser's.
+  const int changes = 0;
+#else
+  const int changes = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
+#endif
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
   if (device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -137,6 +144,16 @@ int nextHandle(Audio& a) {
 }
 
 #ifdef __EMSCRIPTEN__
+// Whether the page has made its audio context, which it does at the player's
+// first click, tap or key: the earliest a browser lets sound start, and
+// making one can hold the page still for a third of a second (Chromium's
+// first), which would otherwise fall in the loading.
+// clang-format off
+EM_JS(int, pageHasSound, (), {
+  return Module['SDL2'] && Module['SDL2'].audioContext ? 1 : 0;
+});
+// clang-format on
+
 // The page fetches a file the build left out of the preloaded package and
 // writes it to the same path in memory; false when it does not offer to.
 // clang-format off
@@ -171,9 +188,22 @@ void openAudio(bool headless) {
   a.headless = headless;
   a.rate = kHeadlessRate;
   a.started.clear();
+#ifdef __EMSCRIPTEN__
+  a.deviceAwaited = !headless;
+#else
   if (!headless) openDevice(a);
+#endif
   a.open = true;
 }
+
+#ifdef __EMSCRIPTEN__
+void openAudioWhenAllowed() {
+  Audio& a = audio();
+  if (!a.open || !a.deviceAwaited || !pageHasSound()) return;
+  a.deviceAwaited = false;
+  openDevice(a);
+}
+#endif
 
 void closeAudio() {
   Audio& a = audio();
@@ -184,6 +214,7 @@ void closeAudio() {
   a.sounds.clear();
   a.paths.clear();
   a.later.clear();
+  a.deviceAwaited = false;
   a.open = false;
 }
 

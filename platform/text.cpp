@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_core.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ FontFile defaultFontFile() {
 // wide, so the game's text positions keep their 8-pixel grid.
 TTF_Font* openOnGrid(const FontFile& file) {
   for (int size = kLargestPointSize; size >= kSmallestPointSize; --size) {
+    kit::detail::yieldIfLong();
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
     if (font == nullptr) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
@@ -186,6 +188,7 @@ TTF_Font* defaultFont() {
   if (TTF_Init() != 0) return nullptr;
   text.ttfStarted = true;
   text.font = openOnGrid(file);
+  kit::detail::yieldIfLong();
   if (text.font != nullptr) text.firstRow = cellFirstRow(text.font);
   return text.font;
 }
@@ -288,6 +291,8 @@ void drawText(TTF_Font* font, int x, int y, const std::string& line, int colour)
 }  // namespace
 
 namespace kit::detail {
+
+void openText() { defaultFont(); }
 
 void closeText() {
   text.masks.clear();

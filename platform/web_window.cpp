@@ -36,11 +36,13 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/images.h"
 #include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/kit_control.h"
 #include "platform/rgb565.h"
 #include "platform/sound.h"
+#include "platform/text.h"
 
 namespace kit::detail {
 namespace {
@@ -65,6 +67,20 @@ EM_JS(void, waitForGameTick, (), {
       }
     }
     requestAnimationFrame(tick);
+  });
+});
+
+// Hands the browser control for as long as it needs for what has waited:
+// input, painting, the network. A message, unlike a timeout, comes back
+// without the nested timeouts' 4 ms.
+EM_JS(void, handOver, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = function() {
+      channel.port1.close();
+      wakeUp();
+    };
+    channel.port2.postMessage(0);
   });
 });
 
@@ -137,6 +153,13 @@ EM_JS(int, takeNextStart, (char* buffer, int size), {
 // clang-format on
 
 constexpr int kPollMs = 10;
+// The longest the game works before it hands the browser control while it
+// loads: a task on a phone four times slower stays well under the 50 ms the
+// browser counts as long.
+constexpr double kWorkMs = 8;
+// What a frame gives to decoding the pictures the first frame did not draw;
+// one picture is decoded whole, once started.
+constexpr double kLaterPictureSeconds = 0.004;
 // What a frame gives to decoding the sounds that arrive after the start: a
 // phone four times slower than a desktop still keeps its 60 frames.
 constexpr double kLaterSoundSeconds = 0.005;
@@ -150,6 +173,10 @@ struct Window {
   bool closed = false;
   int presented = 0;
   int stopAt = -1;
+  double handedOverAt = 0;  // when the browser last had control, in ms
+  // From the window's opening to the game's first look at its events: the
+  // game loads, through direct calls only, which Asyncify can sleep through.
+  bool loading = false;
 };
 
 Window w;
@@ -188,6 +215,12 @@ void handleAll() {
 constexpr SDL_Scancode kTouchKeys[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C,
                                        SDL_SCANCODE_V};
 
+// The font opens while the page loads rather than in the first frame.
+void openTextBetweenHandOvers() {
+  yieldIfLong();
+  openText();
+}
+
 }  // namespace
 
 std::optional<uint32_t> windowSeed() {
@@ -200,13 +233,17 @@ bool openWindow(const std::string& title, bool) {
   if (w.window) {
     // A new game in the page: the canvas SDL already has.
     w.closed = false;
+    w.loading = true;
     w.presented = 0;
     pageCloses();  // an ask left from the game before
     publishNewGame();
     openInput();
     SDL_SetWindowTitle(w.window, title.c_str());
+    openTextBetweenHandOvers();
     return true;
   }
+  setPicturesDecodedLater(true);
+  w.loading = true;
   // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
   // reads back.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -215,6 +252,7 @@ bool openWindow(const std::string& title, bool) {
   // pointer that the build tells Asyncify never leads to a sleep.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  yieldIfLong();
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               kWidth, kHeight, 0);
   if (w.window) w.surface = SDL_GetWindowSurface(w.window);
@@ -224,12 +262,15 @@ bool openWindow(const std::string& title, bool) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  yieldIfLong();
   fillColours();
+  yieldIfLong();
   openInput();
   const double stopAt = pageNumber("torvakStopAt");
   w.stopAt = stopAt < 0 ? -1 : int(stopAt);
   SDL_FillRect(w.surface, nullptr, w.colours[0]);
   SDL_UpdateWindowSurface(w.window);
+  openTextBetweenHandOvers();
   return true;
 }
 
@@ -250,14 +291,24 @@ void presentWindow() {
   if (stop) {
     for (;;) emscripten_sleep(1000);
   }
+  openAudioWhenAllowed();
+  decodeLaterPictures(kLaterPictureSeconds);
   advanceLaterSounds(kLaterSoundSeconds);
   waitForGameTick();
+  w.handedOverAt = emscripten_get_now();
+}
+
+void yieldIfLong() {
+  if (!w.loading || emscripten_get_now() - w.handedOverAt < kWorkMs) return;
+  handOver();
+  w.handedOverAt = emscripten_get_now();
 }
 
 // While the page is away the game holds still, as the desktop's window does
 // while inactive.
 bool pumpWindow() {
   if (!w.window) return false;
+  w.loading = false;
   handleAll();
   if (!w.closed && pageAway()) {
     publishHeld(1);

@@ -180,6 +180,8 @@ int firstStep() {
 
 std::optional<uint32_t> windowSeed() { return std::nullopt; }
 
+void yieldIfLong() {}
+
 bool openWindow(const std::string& title, bool windowed) {
   // The desktop entry's StartupWMClass under X11, whatever the program file
   // is called, and its file name under Wayland; SDL reads them when its video

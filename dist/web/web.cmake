@@ -45,8 +45,8 @@ set_source_files_properties(program/command_line.cpp program/key_positions.cpp
 # through a function pointer, so Asyncify need not prepare every indirect
 # call for one; that and optimising for size keep the download small.
 set(web_link_options
-  -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick'] -sASYNCIFY_STACK_SIZE=65536
-  -sASYNCIFY_IGNORE_INDIRECT -Oz -msimd128 -sDISABLE_EXCEPTION_CATCHING=0
+  -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick','handOver'] -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_IGNORE_INDIRECT -Os -msimd128 -sDISABLE_EXCEPTION_CATCHING=0
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
   # The tests read a replay recorded in the page from its memory files.

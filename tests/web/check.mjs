@@ -387,11 +387,12 @@ async function framesMove(page) {
 async function plainPlay({ browser, url }) {
   const { page, errors, cdp } = await open(browser, url);
   await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
-  const silent = await quietly(cdp, `[Module.SDL2.audioContext.state,
-    Module.SDL2.audioContext.currentTime, !document.getElementById('start').hidden]`);
-  check(silent[0] === 'suspended' && silent[1] === 0,
-    `no sound before a click (audio context: ${silent[0]} at ${silent[1]} s)`);
-  check(silent[2], '"click to start" shows before any click');
+  // The page makes its audio context at the first click; the kit's device
+  // waits for it.
+  const silent = await quietly(cdp, `[Module.SDL2 && Module.SDL2.audioContext ?
+    Module.SDL2.audioContext.state : 'none', !document.getElementById('start').hidden]`);
+  check(silent[0] === 'none', `no sound before a click (audio context: ${silent[0]})`);
+  check(silent[1], '"click to start" shows before any click');
   const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
   check(size[0] === width && size[1] === height, `canvas backing is 640 x 240 (${size})`);
   const before = await canvasRgb(page);
@@ -405,7 +406,8 @@ async function plainPlay({ browser, url }) {
     return [r.x + r.width / 2, r.y + r.height / 2];
   });
   await page.mouse.click(box[0], box[1]);
-  const running = await comesTrue(page, () => Module.SDL2.audioContext.state === 'running');
+  const running = await comesTrue(page, () => Module.SDL2.audioContext.state === 'running' &&
+    Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode);
   // What SDL hands Web Audio, listened to beside the speakers: the music.
   const loudest = !running ? 0 : await page.evaluate(() => new Promise((resolve) => {
     const context = Module.SDL2.audioContext;
@@ -866,7 +868,8 @@ async function phoneGamesByTouch({ browser, url, keysGame }) {
       { viewport: phone.viewport, beforeStart: refused ? refuseStorage : undefined });
     await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
     await tapCanvas(page, cdp);
-    check(await comesTrue(page, () => Module.SDL2.audioContext.state === 'running'),
+    check(await comesTrue(page, () => Module.SDL2 && Module.SDL2.audioContext &&
+      Module.SDL2.audioContext.state === 'running'),
       `${phone.name}: a tap starts the sound`);
     const layout = await layoutOf(page);
     const shown = layout.controls.filter((c) => c.shown);

@@ -7,9 +7,11 @@
 // files. Prints the medians: the time from navigation to the first battle
 // frame and to the 60th, the longest main-thread task until then, and the
 // bytes that came over the network. Measures only: it fails on no time.
-//   node start_bench.mjs SITE_DIR [--runs N] [--lighthouse]
+//   node start_bench.mjs SITE_DIR [--runs N] [--lighthouse [--report FILE]] [--serve]
 // With --lighthouse, Lighthouse's mobile profile is run against the same
-// server and its four scores are printed too.
+// server and its four scores are printed too; --report keeps its whole JSON
+// report, whose audits say what each score lacks. With --serve it only serves
+// the site, as the benchmark does, until stopped, for other tools to look at.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -20,10 +22,13 @@ import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const args = process.argv.slice(2);
-const site = path.resolve(args.find((a) => !a.startsWith('--')) || 'build-web/site');
+const site = path.resolve(args.find((a, i) => !a.startsWith('--') &&
+  !['--runs', '--report'].includes(args[i - 1])) || 'build-web/site');
 const runsAt = args.indexOf('--runs');
 const runs = runsAt >= 0 ? Number(args[runsAt + 1]) : 3;
 const withLighthouse = args.includes('--lighthouse');
+const reportAt = args.indexOf('--report');
+const keptReport = reportAt >= 0 ? path.resolve(args[reportAt + 1]) : null;
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const here = path.dirname(url.fileURLToPath(import.meta.url));
 
@@ -100,24 +105,18 @@ function watchStart() {
   })(performance.now());
 }
 
-async function visit(page, cdp, address) {
-  let bytes = 0;
-  const counted = (event) => { bytes += event.encodedDataLength; };
-  const fromWorker = new Set();
-  const noteWorker = (event) => {
-    if (event.response.fromServiceWorker) fromWorker.add(event.requestId);
-  };
-  const finished = (event) => { if (!fromWorker.has(event.requestId)) counted(event); };
-  cdp.on('Network.responseReceived', noteWorker);
-  cdp.on('Network.loadingFinished', finished);
+// The bytes that came over the network by the 60th frame, as the page's own
+// resource timing counts them: a file from the service worker counts none.
+async function visit(page, address) {
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => window.torvakBench && window.torvakBench.sixtieth !== null,
     { timeout: 120000, polling: 100 });
-  const result = await page.evaluate(() => window.torvakBench);
-  result.bytes = bytes;
-  cdp.off('Network.responseReceived', noteWorker);
-  cdp.off('Network.loadingFinished', finished);
-  return result;
+  return page.evaluate(() => Object.assign({}, window.torvakBench, {
+    bytes: performance.getEntriesByType('navigation')
+      .concat(performance.getEntriesByType('resource'))
+      .filter((entry) => entry.responseEnd <= window.torvakBench.sixtieth)
+      .reduce((sum, entry) => sum + entry.transferSize, 0),
+  }));
 }
 
 async function oneRun(address) {
@@ -133,14 +132,14 @@ async function oneRun(address) {
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', slow4g);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
-    const empty = await visit(page, cdp, address);
+    const empty = await visit(page, address);
     // The worker takes its copies once the music is in; then the same page
     // again, at the same speeds.
     await page.waitForFunction(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
       return registration && registration.active && registration.active.state === 'activated';
     }, { timeout: 180000, polling: 500 });
-    const kept = await visit(page, cdp, address);
+    const kept = await visit(page, address);
     return { empty, kept };
   } finally {
     await browser.close();
@@ -167,6 +166,7 @@ async function lighthouse(address) {
     child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`lighthouse: ${code}`))));
   });
   const result = JSON.parse(fs.readFileSync(report, 'utf8'));
+  if (keptReport) fs.copyFileSync(report, keptReport);
   fs.rmSync(output, { recursive: true, force: true });
   const audits = result.audits;
   return {
@@ -185,6 +185,10 @@ const megabytes = (b) => `${(b / 1e6).toFixed(2)} MB`;
 
 async function main() {
   const { server, url: address } = await serve();
+  if (args.includes('--serve')) {
+    console.log(`serving ${site} at ${address}`);
+    return;
+  }
   try {
     const results = [];
     for (let i = 0; i < runs; ++i) results.push(await oneRun(address));
@@ -194,7 +198,7 @@ async function main() {
     console.log('| start | first battle frame | 60th frame | longest main-thread task | ' +
       'transferred by the 60th frame |');
     console.log('|---|---|---|---|---|');
-    for (const [key, name] of [['empty', 'empty cache'], ['kept', 'from the service worker']]) {
+    for (const [key, name] of runs ? [['empty', 'empty cache'], ['kept', 'from the service worker']] : []) {
       const of = (field) => median(results.map((r) => r[key][field]));
       console.log(`| ${name} | ${seconds(of('first'))} | ${seconds(of('sixtieth'))} | ` +
         `${Math.round(of('longest'))} ms | ${megabytes(of('bytes'))} |`);
