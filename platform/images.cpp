@@ -107,8 +107,8 @@ void decodeLaterPicture(std::map<int, LaterPicture>::iterator at) {
   bool wanted = false;
   for (int handle : later.handles) wanted = laterHandles.erase(handle) == 1 || wanted;
   if (!wanted) return;  // every frame freed already
-  const auto picture = later.decoding ? finishPngDecoding(*later.decoding)
-                                      : decodePng(later.path, later.key);
+  const auto picture =
+      later.decoding ? finishPngDecoding(*later.decoding) : decodePng(later.path, later.key);
   for (size_t i = 0; i < later.handles.size(); ++i) {
     const auto image = images.find(later.handles[i]);
     if (image == images.end()) continue;
@@ -164,7 +164,8 @@ void setPicturesDecodedLater(bool later) { decodeLater = later; }
 void decodeLaterPictures(double seconds) {
   const auto start = std::chrono::steady_clock::now();
   const auto left = [&] {
-    return seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds -
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   while (!laterPictures.empty() && left() > 0) {
     const auto first = laterPictures.begin();

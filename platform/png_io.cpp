@@ -157,7 +157,8 @@ bool continuePngDecoding(PngDecoding& decoding, double seconds) {
     const uint64_t to = std::min<uint64_t>(total, decoding.rowsRead + 16);
     decoding.failed = !readRows(job, decoding.rowsRead, to);
     decoding.rowsRead = to;
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+        seconds) {
       break;
     }
   }

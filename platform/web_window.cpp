@@ -153,12 +153,12 @@ EM_JS(int, takeNextStart, (char* buffer, int size), {
 // clang-format on
 
 constexpr int kPollMs = 10;
-// The longest the game works before it hands the browser control while it
-// loads: a task on a phone four times slower stays well under the 50 ms the
-// browser counts as long.
+// The longest the kit works before it hands the browser control while it
+// opens the window and the font: even measured on a machine four times faster
+// than a phone, the phone's task stays under the 50 ms a browser counts long.
 constexpr double kWorkMs = 8;
-// What a frame gives to decoding the pictures the first frame did not draw;
-// one picture is decoded whole, once started.
+// What a frame gives to decoding the pictures the first frames did not draw,
+// sixteen rows at a time.
 constexpr double kLaterPictureSeconds = 0.004;
 // What a frame gives to decoding the sounds that arrive after the start: a
 // phone four times slower than a desktop still keeps its 60 frames.
@@ -174,8 +174,9 @@ struct Window {
   int presented = 0;
   int stopAt = -1;
   double handedOverAt = 0;  // when the browser last had control, in ms
-  // From the window's opening to the game's first look at its events: the
-  // game loads, through direct calls only, which Asyncify can sleep through.
+  // From the window's opening to the game's first look at its events. The
+  // kit hands over only in its own opening of the window and the font,
+  // reached from main through direct calls, which Asyncify can sleep through.
   bool loading = false;
 };
 
@@ -242,7 +243,7 @@ bool openWindow(const std::string& title, bool) {
     openTextBetweenHandOvers();
     return true;
   }
-  setPicturesDecodedLater(true);
+  setPicturesDecodedLater(true);  // their pixels come between frames
   w.loading = true;
   // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
   // reads back.

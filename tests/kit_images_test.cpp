@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "platform/kit.h"
 #include "platform/images.h"
+#include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "tests/kit_png_fixture.h"
 #include "tests/test_support.h"
