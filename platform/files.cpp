@@ -1,5 +1,9 @@
 #include "platform/files.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 
 #ifdef _WIN32
@@ -140,6 +144,19 @@ std::string programFolder() { return {}; }
 
 std::string assetPath(const std::string& path) { return path; }
 
+#endif
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, pageFetchesLater, (const char* path), {
+  const fetchLater = Module['torvakFetchLater'];
+  return typeof fetchLater === 'function' && fetchLater(UTF8ToString(path)) ? 1 : 0;
+});
+// clang-format on
+
+bool pageBringsLater(const std::string& path) { return pageFetchesLater(path.c_str()) != 0; }
+#else
+bool pageBringsLater(const std::string&) { return false; }
 #endif
 
 }  // namespace kit::detail

@@ -22,6 +22,10 @@ std::optional<std::vector<unsigned char>> readWholeFile(const std::string& path,
 // the game's window finds it beside the program, while the headless runner
 // keeps the current folder (its --data).
 std::string assetPath(const std::string& path);
+// Whether the page fetches this asset after the start and writes it to its
+// path among the files (a sound, a picture the first frames do not draw);
+// false outside the page.
+bool pageBringsLater(const std::string& path);
 // The folder holding the running program, in UTF-8 (Windows only; empty
 // elsewhere).
 std::string programFolder();

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_core.h"
 #include "platform/png_io.h"
@@ -29,12 +30,15 @@ uint16_t colourKey = kMagenta565;
 
 // A picture whose frames have their handles and sizes but no pixels yet (the
 // page's start): decoded between frames, or at once when a frame of it is
-// first drawn. Frame i is cell i of the strip, counted along the rows.
+// first drawn. Frame i is cell i of the strip, counted along the rows. A
+// strip whose file the page brings later is checked against its cells once
+// the file is in, and draws nothing until then.
 struct LaterPicture {
   std::string path;
   uint16_t key = 0;
   int across = 1, width = 0, height = 0;
   std::vector<int> handles;
+  bool fileAwaited = false;
   PngDecodingPtr decoding;  // once begun
 };
 bool decodeLater = false;
@@ -101,14 +105,27 @@ Image cutCell(const Image& picture, int64_t index, int across, int width, int he
 // Gives every frame of a picture loaded for later its pixels. A picture that
 // turns out corrupt past its header takes its frames' handles with it, so
 // they draw nothing, as a failed load's would.
+bool fileIsIn(const LaterPicture& later) {
+  return !later.fileAwaited || isRegularFile(assetPath(later.path));
+}
+
+// Whether every cell lies inside the picture.
+bool cellsFit(const LaterPicture& later, const Image& picture) {
+  const int64_t count = int64_t(later.handles.size());
+  const int64_t rowsUsed = (count + later.across - 1) / later.across;
+  const int64_t columnsUsed = std::min<int64_t>(count, later.across);
+  return columnsUsed * later.width <= picture.width && rowsUsed * later.height <= picture.height;
+}
+
 void decodeLaterPicture(std::map<int, LaterPicture>::iterator at) {
   const LaterPicture later = std::move(at->second);
   laterPictures.erase(at);
   bool wanted = false;
   for (int handle : later.handles) wanted = laterHandles.erase(handle) == 1 || wanted;
   if (!wanted) return;  // every frame freed already
-  const auto picture =
+  auto picture =
       later.decoding ? finishPngDecoding(*later.decoding) : decodePng(later.path, later.key);
+  if (picture && !cellsFit(later, *picture)) picture.reset();
   for (size_t i = 0; i < later.handles.size(); ++i) {
     const auto image = images.find(later.handles[i]);
     if (image == images.end()) continue;
@@ -124,9 +141,10 @@ void decodeLaterPicture(std::map<int, LaterPicture>::iterator at) {
 
 // Gives out handles for `count` frames of width x height with no pixels yet.
 void loadLater(const std::string& path, int count, int across, int width, int height,
-               int32_t* handles) {
+               int32_t* handles, bool fileAwaited) {
   LaterPicture& later = laterPictures[++lastLaterPicture];
   later.path = path;
+  later.fileAwaited = fileAwaited;
   later.key = colourKey;
   later.across = across, later.width = width, later.height = height;
   for (int i = 0; i < count; ++i) {
@@ -146,7 +164,11 @@ void loadLater(const std::string& path, int count, int across, int width, int he
 
 const Image* findImage(int handle) {
   const auto later = laterHandles.find(handle);
-  if (later != laterHandles.end()) decodeLaterPicture(laterPictures.find(later->second));
+  if (later != laterHandles.end()) {
+    const auto picture = laterPictures.find(later->second);
+    if (!fileIsIn(picture->second)) return nullptr;
+    decodeLaterPicture(picture);
+  }
   const auto found = images.find(handle);
   return found == images.end() ? nullptr : &found->second;
 }
@@ -167,12 +189,13 @@ void decodeLaterPictures(double seconds) {
     return seconds -
            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  while (!laterPictures.empty() && left() > 0) {
-    const auto first = laterPictures.begin();
-    LaterPicture& later = first->second;
+  for (auto next = laterPictures.begin(); next != laterPictures.end() && left() > 0;) {
+    const auto at = next++;
+    LaterPicture& later = at->second;
+    if (!fileIsIn(later)) continue;
     if (!later.decoding) later.decoding = startPngDecoding(later.path, later.key);
     if (later.decoding && !continuePngDecoding(*later.decoding, left())) return;
-    decodeLaterPicture(first);  // the rows are in: only the cutting is left
+    decodeLaterPicture(at);  // the rows are in: only the cutting is left
   }
 }
 
@@ -186,7 +209,7 @@ int LoadImageFile(const char* path, int) {
     const auto size = kit::detail::readPngSize(path);
     if (!size) return -1;
     int32_t handle = -1;
-    kit::detail::loadLater(path, 1, 1, size->first, size->second, &handle);
+    kit::detail::loadLater(path, 1, 1, size->first, size->second, &handle, false);
     return handle;
   }
   auto image = kit::detail::decodePng(path, kit::detail::colourKey);
@@ -198,6 +221,12 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
                    int32_t* handles, int) {
   if (!kit::detail::isRunning() || !path || !handles) return -1;
   if (count <= 0 || across <= 0 || down <= 0 || width <= 0 || height <= 0) return -1;
+  const int64_t cut = std::min<int64_t>(count, int64_t{across} * down);
+  if (kit::detail::decodeLater && !kit::detail::isRegularFile(kit::detail::assetPath(path)) &&
+      kit::detail::pageBringsLater(path)) {
+    kit::detail::loadLater(path, int(cut), across, width, height, handles, true);
+    return 0;
+  }
   std::optional<Image> picture;
   int pictureWidth = 0, pictureHeight = 0;
   if (kit::detail::decodeLater) {
@@ -210,7 +239,6 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
     pictureWidth = picture->width, pictureHeight = picture->height;
   }
 
-  const int64_t cut = std::min<int64_t>(count, int64_t{across} * down);
   // Every cell must lie inside the picture; checking first means a refused
   // strip leaves nothing behind and the list untouched.
   const int64_t rowsUsed = (cut + across - 1) / across;
@@ -218,7 +246,7 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
   if (columnsUsed * width > pictureWidth || rowsUsed * height > pictureHeight) return -1;
 
   if (!picture) {
-    kit::detail::loadLater(path, int(cut), across, width, height, handles);
+    kit::detail::loadLater(path, int(cut), across, width, height, handles, false);
     return 0;
   }
   for (int64_t i = 0; i < cut; ++i) {

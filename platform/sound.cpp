@@ -154,17 +154,8 @@ EM_JS(int, pageHasSound, (), {
 });
 // clang-format on
 
-// The page fetches a file the build left out of the preloaded package and
-// writes it to the same path in memory; false when it does not offer to.
-// clang-format off
-EM_JS(int, pageFetchesLater, (const char* path), {
-  const fetchLater = Module['torvakFetchLater'];
-  return typeof fetchLater === 'function' && fetchLater(UTF8ToString(path)) ? 1 : 0;
-});
-// clang-format on
-
 bool loadLater(Audio& a, const std::string& path, int buffers, int& handle) {
-  if (isRegularFile(assetPath(path)) || !pageFetchesLater(path.c_str())) return false;
+  if (isRegularFile(assetPath(path)) || !pageBringsLater(path)) return false;
   handle = nextHandle(a);
   a.sounds.emplace(handle, MixerSound{nullptr, std::vector<Voice>(size_t(buffers)), 0});
   a.paths.emplace(handle, path);

@@ -123,10 +123,12 @@ FontFile defaultFontFile() {
 }
 
 // The largest size up to 16 whose half-width characters are at most 8 pixels
-// wide, so the game's text positions keep their 8-pixel grid.
-TTF_Font* openOnGrid(const FontFile& file) {
+// wide, so the game's text positions keep their 8-pixel grid. `between` runs
+// before each step: the page's start hands the browser control there.
+template <typename Between>
+TTF_Font* openOnGrid(const FontFile& file, Between between) {
   for (int size = kLargestPointSize; size >= kSmallestPointSize; --size) {
-    kit::detail::yieldIfLong();
+    between();
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
     if (font == nullptr) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
@@ -180,17 +182,24 @@ int cellFirstRow(TTF_Font* font) {
   return std::min(first, std::max(0, last + 1 - kCellHeight));
 }
 
-TTF_Font* defaultFont() {
+// A template, so that only openText's copy, whose steps may hand over, is
+// one Asyncify has to prepare for sleeping, and not every text drawn.
+template <typename Between>
+TTF_Font* openDefaultFont(Between between) {
   if (text.openTried) return text.font;
   text.openTried = true;
   const FontFile file = defaultFontFile();
   if (file.path.empty()) return nullptr;
   if (TTF_Init() != 0) return nullptr;
   text.ttfStarted = true;
-  text.font = openOnGrid(file);
-  kit::detail::yieldIfLong();
+  text.font = openOnGrid(file, between);
+  between();
   if (text.font != nullptr) text.firstRow = cellFirstRow(text.font);
   return text.font;
+}
+
+TTF_Font* defaultFont() {
+  return openDefaultFont([] {});
 }
 
 #ifdef __EMSCRIPTEN__
@@ -292,7 +301,9 @@ void drawText(TTF_Font* font, int x, int y, const std::string& line, int colour)
 
 namespace kit::detail {
 
-void openText() { defaultFont(); }
+void openText() {
+  openDefaultFont([] { yieldIfLong(); });
+}
 
 void closeText() {
   text.masks.clear();

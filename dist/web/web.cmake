@@ -31,6 +31,12 @@ torvak_add_game()
 target_include_directories(torvak_game SYSTEM PUBLIC ${TORVAK_HEADERS})
 add_executable(torvak program/main.cpp)
 target_link_libraries(torvak PRIVATE torvak_program)
+# A frame's time is the kit's drawing; the game's rules and the command line
+# take little of it, so they are optimised for size: a smaller download
+# before the first frame (CLI11's parsing alone was 224 KB of code at -O3).
+foreach(target IN ITEMS torvak torvak_program torvak_game)
+  target_compile_options(${target} PRIVATE -Os)
+endforeach()
 # A malformed replay opened in the page, or a bad option, is an exception
 # that the program catches and says, and the page plays on. Only files that
 # never reach a sleep are compiled for it (JavaScript-based unwinding, whose
@@ -44,6 +50,24 @@ set_source_files_properties(program/command_line.cpp program/key_positions.cpp
 # and Asyncify hands the browser control meanwhile. No sleep is reached
 # through a function pointer, so Asyncify need not prepare every indirect
 # call for one; that and optimising for size keep the download small.
+# What the first frames need not is left out of the preloaded data, which the
+# first frame waits for: the giant's attack strips and the blast, then the
+# sounds, the short ones before the music. The page fetches them in this
+# order once the battle has begun (tools/build-web reads the list from
+# later-files.txt); a picture not yet in draws nothing, a sound is silent.
+set(later_pictures player_p.png player_needle.png player_beam.png player_beam_effect.png
+  player_clap.png player_beam_bom.png)
+file(GLOB short_sounds RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/src/*.mp3)
+file(GLOB music RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/src/*.ogg)
+list(TRANSFORM later_pictures PREPEND "src/" OUTPUT_VARIABLE later_files)
+list(APPEND later_files ${short_sounds} ${music})
+list(JOIN later_files "\n" later_lines)
+file(WRITE ${CMAKE_BINARY_DIR}/later-files.txt "${later_lines}\n")
+set(left_out "")
+foreach(picture IN LISTS later_pictures)
+  list(APPEND left_out "SHELL:--exclude-file */${picture}")
+endforeach()
+
 set(web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick','handOver'] -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_IGNORE_INDIRECT -Os -msimd128 -sDISABLE_EXCEPTION_CATCHING=0
@@ -52,9 +76,8 @@ set(web_link_options
   # The tests read a replay recorded in the page from its memory files.
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
-  # The sounds are left out: the page fetches them once the battle has begun.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src" "SHELL:--exclude-file *.ogg"
-  "SHELL:--exclude-file *.mp3"
+  "SHELL:--exclude-file *.mp3" ${left_out}
   "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")
 target_link_options(torvak PRIVATE ${web_link_options})
 set_target_properties(torvak PROPERTIES SUFFIX ".js")
