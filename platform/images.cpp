@@ -183,7 +183,7 @@ void resetColourKey() { colourKey = kMagenta565; }
 
 void setPicturesDecodedLater(bool later) { decodeLater = later; }
 
-void decodeLaterPictures(double seconds) {
+bool decodeLaterPictures(double seconds) {
   const auto start = std::chrono::steady_clock::now();
   const auto left = [&] {
     return seconds -
@@ -194,9 +194,11 @@ void decodeLaterPictures(double seconds) {
     LaterPicture& later = at->second;
     if (!fileIsIn(later)) continue;
     if (!later.decoding) later.decoding = startPngDecoding(later.path, later.key);
-    if (later.decoding && !continuePngDecoding(*later.decoding, left())) return;
+    if (later.decoding && !continuePngDecoding(*later.decoding, left())) return true;
     decodeLaterPicture(at);  // the rows are in: only the cutting is left
   }
+  return std::any_of(laterPictures.begin(), laterPictures.end(),
+                     [](const auto& later) { return fileIsIn(later.second); });
 }
 
 }  // namespace kit::detail

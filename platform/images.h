@@ -43,7 +43,8 @@ void resetColourKey();
 // decodeLaterPictures or when first drawn. The pixels are those of loading
 // them at once.
 void setPicturesDecodedLater(bool later);
-// Decodes pictures loaded for later, one after another, for about `seconds`.
-void decodeLaterPictures(double seconds);
+// Decodes pictures loaded for later, one after another, for about `seconds`;
+// true while some whose files are in are left.
+bool decodeLaterPictures(double seconds);
 
 }  // namespace kit::detail

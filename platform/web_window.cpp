@@ -175,8 +175,9 @@ struct Window {
   int stopAt = -1;
   double handedOverAt = 0;  // when the browser last had control, in ms
   // From the window's opening to the game's first look at its events. The
-  // kit hands over only in its own opening of the window and the font,
-  // reached from main through direct calls, which Asyncify can sleep through.
+  // kit hands over only in its own opening of the window and the font, and
+  // at that first look, all reached from main through direct calls, which
+  // Asyncify can sleep through.
   bool loading = false;
 };
 
@@ -309,7 +310,13 @@ void yieldIfLong() {
 // while inactive.
 bool pumpWindow() {
   if (!w.window) return false;
-  w.loading = false;
+  if (w.loading) {
+    // The game has loaded and looks at its events before its first frame:
+    // the pictures it loaded are decoded now, in parts between hand-overs,
+    // rather than all in the first frame.
+    while (decodeLaterPictures(kWorkMs / 1000)) yieldIfLong();
+    w.loading = false;
+  }
   handleAll();
   if (!w.closed && pageAway()) {
     publishHeld(1);
