@@ -102,9 +102,7 @@ Image cutCell(const Image& picture, int64_t index, int across, int width, int he
   return frame;
 }
 
-// Gives every frame of a picture loaded for later its pixels. A picture that
-// turns out corrupt past its header takes its frames' handles with it, so
-// they draw nothing, as a failed load's would.
+// A strip's file the page brings later may not be in yet.
 bool fileIsIn(const LaterPicture& later) {
   return !later.fileAwaited || isRegularFile(assetPath(later.path));
 }
@@ -117,6 +115,9 @@ bool cellsFit(const LaterPicture& later, const Image& picture) {
   return columnsUsed * later.width <= picture.width && rowsUsed * later.height <= picture.height;
 }
 
+// Gives every frame of a picture loaded for later its pixels. A picture that
+// turns out corrupt past its header takes its frames' handles with it, so
+// they draw nothing, as a failed load's would.
 void decodeLaterPicture(std::map<int, LaterPicture>::iterator at) {
   const LaterPicture later = std::move(at->second);
   laterPictures.erase(at);
