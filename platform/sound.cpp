@@ -150,7 +150,8 @@ int nextHandle(Audio& a) {
 // first), which would otherwise fall in the loading.
 // clang-format off
 EM_JS(int, pageHasSound, (), {
-  return Module['SDL2'] && Module['SDL2'].audioContext ? 1 : 0;
+  const context = Module['SDL2'] && Module['SDL2'].audioContext;
+  return context && context.state !== 'closed' ? 1 : 0;
 });
 // clang-format on
 
