@@ -246,6 +246,7 @@ bool openWindow(const std::string& title, bool) {
   }
   setPicturesDecodedLater(true);  // their pixels come between frames
   w.loading = true;
+  yieldIfLong();  // after the program's own start: its command line, settings
   // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
   // reads back.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

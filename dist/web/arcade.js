@@ -398,7 +398,7 @@
   // ---- A gamepad, while a panel is open: up and down move, left and right
   // change a slider, south presses, east closes. Start opens the settings. ----
   const padWas = {};
-  (function watchPads() {
+  requestAnimationFrame(function watchPads() {
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
     for (const pad of pads) {
       if (!pad || pad.mapping !== 'standard') continue;
@@ -423,7 +423,7 @@
       padWas[pad.index] = now;
     }
     requestAnimationFrame(watchPads);
-  })();
+  });
 
   // ---- Held while away: hidden, the window unfocused, or a panel open. ----
   let blurred = false;
