@@ -107,12 +107,13 @@ bool fileIsIn(const LaterPicture& later) {
   return !later.fileAwaited || isRegularFile(assetPath(later.path));
 }
 
-// Whether every cell lies inside the picture.
-bool cellsFit(const LaterPicture& later, const Image& picture) {
-  const int64_t count = int64_t(later.handles.size());
-  const int64_t rowsUsed = (count + later.across - 1) / later.across;
-  const int64_t columnsUsed = std::min<int64_t>(count, later.across);
-  return columnsUsed * later.width <= picture.width && rowsUsed * later.height <= picture.height;
+// Whether `count` cells of width x height, `across` to a row, lie inside a
+// picture of pictureWidth x pictureHeight.
+bool cellsFit(int64_t count, int across, int width, int height, int pictureWidth,
+              int pictureHeight) {
+  const int64_t rowsUsed = (count + across - 1) / across;
+  const int64_t columnsUsed = std::min<int64_t>(count, across);
+  return columnsUsed * width <= pictureWidth && rowsUsed * height <= pictureHeight;
 }
 
 // Gives every frame of a picture loaded for later its pixels. A picture that
@@ -126,7 +127,10 @@ void decodeLaterPicture(std::map<int, LaterPicture>::iterator at) {
   if (!wanted) return;  // every frame freed already
   auto picture =
       later.decoding ? finishPngDecoding(*later.decoding) : decodePng(later.path, later.key);
-  if (picture && !cellsFit(later, *picture)) picture.reset();
+  if (picture && !cellsFit(int64_t(later.handles.size()), later.across, later.width, later.height,
+                           picture->width, picture->height)) {
+    picture.reset();
+  }
   for (size_t i = 0; i < later.handles.size(); ++i) {
     const auto image = images.find(later.handles[i]);
     if (image == images.end()) continue;
@@ -244,9 +248,7 @@ int LoadImageStrip(const char* path, int count, int across, int down, int width,
 
   // Every cell must lie inside the picture; checking first means a refused
   // strip leaves nothing behind and the list untouched.
-  const int64_t rowsUsed = (cut + across - 1) / across;
-  const int64_t columnsUsed = std::min<int64_t>(cut, across);
-  if (columnsUsed * width > pictureWidth || rowsUsed * height > pictureHeight) return -1;
+  if (!kit::detail::cellsFit(cut, across, width, height, pictureWidth, pictureHeight)) return -1;
 
   if (!picture) {
     kit::detail::loadLater(path, int(cut), across, width, height, handles, false);
