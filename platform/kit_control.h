@@ -60,6 +60,10 @@ void SetSoundVolume(int percent);
 // the last start ended (its exit status), waits for the page to ask for the
 // next one, and returns that start's arguments, the program's name first.
 std::vector<std::string> AwaitNextStart(int exitStatus);
+// Gives the browser control once, for what has waited (input, painting, the
+// network): the program's first steps, each of whose functions the browser
+// compiles on its first call, then run in separate tasks.
+void HandOverToPage();
 #endif
 
 // The keyboard positions of the four attacks, as key-state codes: the keys

@@ -374,6 +374,11 @@ std::vector<std::string> AwaitNextStart(int exitStatus) {
   return arguments;
 }
 
+void HandOverToPage() {
+  detail::handOver();
+  detail::w.handedOverAt = emscripten_get_now();
+}
+
 }  // namespace kit
 
 // The page's settings panel sets the volumes live.

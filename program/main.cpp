@@ -47,6 +47,9 @@ int start(const std::vector<std::string>& arguments) {
                                            layoutNames(options))) {
     return *status;
   }
+#ifdef __EMSCRIPTEN__
+  kit::HandOverToPage();
+#endif
   kit::SetAttackKeys(options.attackKeys);
 #ifndef __EMSCRIPTEN__  // the page sets the volumes live, from its settings panel
   kit::SetMusicVolume(options.musicVolume);
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
   // The page starts game after game, each with its own arguments (a replay
   // opened, the settings changed); every game gets a seed of its own.
   for (;;) {
+    kit::HandOverToPage();  // after the program's static set-up
     const int status = start(arguments);
     std::cout.flush();
     std::cerr.flush();
