@@ -397,8 +397,10 @@
 
   // ---- A gamepad, while a panel is open: up and down move, left and right
   // change a slider, south presses, east closes. Start opens the settings. ----
+  // From the page's load on, as the page's own watch of the gamepads.
   const padWas = {};
-  requestAnimationFrame(function watchPads() {
+  window.addEventListener('load', function () { requestAnimationFrame(watchPads); });
+  function watchPads() {
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
     for (const pad of pads) {
       if (!pad || pad.mapping !== 'standard') continue;
@@ -423,7 +425,7 @@
       padWas[pad.index] = now;
     }
     requestAnimationFrame(watchPads);
-  });
+  }
 
   // ---- Held while away: hidden, the window unfocused, or a panel open. ----
   let blurred = false;
