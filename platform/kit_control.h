@@ -61,8 +61,9 @@ void SetSoundVolume(int percent);
 // next one, and returns that start's arguments, the program's name first.
 std::vector<std::string> AwaitNextStart(int exitStatus);
 // Gives the browser control once, for what has waited (input, painting, the
-// network): the program's first steps, each of whose functions the browser
-// compiles on its first call, then run in separate tasks.
+// network). Called between the steps of a start: the browser compiles each
+// function at its first call, and each step is then a task of its own
+// rather than part of one long one.
 void HandOverToPage();
 #endif
 
