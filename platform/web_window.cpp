@@ -246,7 +246,7 @@ bool openWindow(const std::string& title, bool) {
   }
   setPicturesDecodedLater(true);  // their pixels come between frames
   w.loading = true;
-  yieldIfLong();  // after the program's own start: its command line, settings
+  yieldIfLong();  // after what the game did before it opened its window
   // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
   // reads back.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -302,9 +302,7 @@ void presentWindow() {
 }
 
 void yieldIfLong() {
-  if (!w.loading || emscripten_get_now() - w.handedOverAt < kWorkMs) return;
-  handOver();
-  w.handedOverAt = emscripten_get_now();
+  if (w.loading && emscripten_get_now() - w.handedOverAt >= kWorkMs) kit::HandOverToPage();
 }
 
 // While the page is away the game holds still, as the desktop's window does
