@@ -202,6 +202,10 @@ bool decodeLaterPictures(double seconds) {
     if (later.decoding && !continuePngDecoding(*later.decoding, left())) return true;
     decodeLaterPicture(at);  // the rows are in: only the cutting is left
   }
+  return laterPicturesIn();
+}
+
+bool laterPicturesIn() {
   return std::any_of(laterPictures.begin(), laterPictures.end(),
                      [](const auto& later) { return fileIsIn(later.second); });
 }

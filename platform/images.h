@@ -46,5 +46,7 @@ void setPicturesDecodedLater(bool later);
 // Decodes pictures loaded for later, one after another, for about `seconds`;
 // true while some whose files are in are left.
 bool decodeLaterPictures(double seconds);
+// Whether pictures loaded for later wait whose files are in.
+bool laterPicturesIn();
 
 }  // namespace kit::detail

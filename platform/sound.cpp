@@ -238,6 +238,13 @@ void advanceLaterSounds(double seconds) {
   }
 }
 
+bool laterSoundsIn() {
+  const Audio& a = audio();
+  return std::any_of(a.later.begin(), a.later.end(), [](const LaterSound& sound) {
+    return sound.decoding || isRegularFile(assetPath(sound.path));
+  });
+}
+
 void mixHeadlessFrame() {
   Audio& a = audio();
   if (!a.open || !a.headless) return;

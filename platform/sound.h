@@ -9,6 +9,8 @@ void mixHeadlessFrame();        // headless PresentFrame: mix one frame's sample
 // The page: decodes the sounds it brought after the start for about
 // `seconds`, and hands each finished one to the mixer.
 void advanceLaterSounds(double seconds);
+// Whether a sound the page brought after the start is in and not yet decoded.
+bool laterSoundsIn();
 // The page: opens the device, which openAudio leaves, once the page has made
 // its audio context at the player's first gesture.
 void openAudioWhenAllowed();

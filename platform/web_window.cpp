@@ -295,8 +295,13 @@ void presentWindow() {
     for (;;) emscripten_sleep(1000);
   }
   openAudioWhenAllowed();
-  decodeLaterPictures(kLaterPictureSeconds);
-  advanceLaterSounds(kLaterSoundSeconds);
+  // What arrived after the start is decoded in a task of its own after the
+  // frame's, so that neither grows long.
+  if (laterPicturesIn() || laterSoundsIn()) {
+    kit::HandOverToPage();
+    decodeLaterPictures(kLaterPictureSeconds);
+    advanceLaterSounds(kLaterSoundSeconds);
+  }
   waitForGameTick();
   w.handedOverAt = emscripten_get_now();
 }

@@ -52,6 +52,19 @@ const checkNoError = (errors) =>
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The page's network cut or restored. Puppeteer's own switch also asks the
+// page's workers, which refuse it; the page's setting holds for them anyway.
+const offlineSessions = new WeakMap();
+async function setOffline(page, offline) {
+  if (!offlineSessions.has(page)) {
+    const session = await page.createCDPSession();
+    await session.send('Network.enable');
+    offlineSessions.set(page, session);
+  }
+  await offlineSessions.get(page).send('Network.emulateNetworkConditions',
+    { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+}
+
 // An 8-bit RGB PNG (as the runner writes them) to RGB bytes.
 function readPng(file) {
   const bytes = fs.readFileSync(file);
@@ -604,7 +617,7 @@ async function afterTheGame({ browser, keysGame }, page) {
   for (const offline of [false, true]) {
     if (offline) {
       await page.evaluate(() => navigator.serviceWorker.ready);
-      await page.setOfflineMode(true);
+      await setOffline(page, true);
     }
     await page.reload({ waitUntil: 'load' });
     await until(page, () => window.Module && Module.torvakFrame >= 1);
@@ -613,7 +626,7 @@ async function afterTheGame({ browser, keysGame }, page) {
     check(gameRow(await tableRows(page, 'records-panel'), outcome) >= 0,
       `after a reload${offline ? ' offline' : ''} the records hold the game`);
   }
-  await page.setOfflineMode(false);
+  await setOffline(page, false);
 
   // A record the page cannot read is moved aside and said, the rest kept.
   await page.evaluate(() => new Promise((resolve, reject) => {
@@ -776,7 +789,7 @@ async function manifestAndOffline({ browser, url }) {
     data.icons.some((icon) => parseInt(icon.sizes, 10) >= 144),
     `the manifest loads without errors (${manifest.errors.map((e) => e.message).join('; ')})`);
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.setOfflineMode(true);
+  await setOffline(page, true);
   await page.reload({ waitUntil: 'load' });
   await until(page, () => window.Module && Module.torvakFrame >= 60, undefined, 30000)
     .catch(() => {});
@@ -784,7 +797,7 @@ async function manifestAndOffline({ browser, url }) {
   await pause(300);
   check(await frameOf(page) >= 60 && differing(before, await canvasRgb(page)).length > 0,
     `offline, the page reloads and plays (frame ${await frameOf(page)})`);
-  await page.setOfflineMode(false);
+  await setOffline(page, false);
   checkNoError(errors.filter((e) => !/request failed|ERR_INTERNET_DISCONNECTED/.test(e)));
   await page.close();
 }
