@@ -295,11 +295,14 @@ void presentWindow() {
     for (;;) emscripten_sleep(1000);
   }
   openAudioWhenAllowed();
-  // What arrived after the start is decoded in a task of its own after the
-  // frame's, so that neither grows long.
-  if (laterPicturesIn() || laterSoundsIn()) {
+  // What arrived after the start is decoded after the frame, the pictures
+  // and the sounds each in a task of their own, so that none grows long.
+  if (laterPicturesIn()) {
     kit::HandOverToPage();
     decodeLaterPictures(kLaterPictureSeconds);
+  }
+  if (laterSoundsIn()) {
+    kit::HandOverToPage();
     advanceLaterSounds(kLaterSoundSeconds);
   }
   waitForGameTick();
