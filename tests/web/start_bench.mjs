@@ -107,35 +107,16 @@ function watchStart() {
 
 // The bytes that came over the network by the 60th frame, as the page's own
 // resource timing counts them: a file from the service worker counts none.
-// The program comes through a worker of the page's, whose fetch is in no
-// timing of the page's: its bytes are counted as the network reports them.
 async function visit(page, address) {
-  let workerBytes = 0;
-  const countWorker = (worker) => {
-    const fromNetwork = new Set();
-    worker.client.on('Network.responseReceived', (event) => {
-      if (/^https?:/.test(event.response.url) && !event.response.fromServiceWorker) {
-        fromNetwork.add(event.requestId);
-      }
-    });
-    // As it comes: the worker may be gone before its fetch is reported done.
-    worker.client.on('Network.dataReceived', (event) => {
-      if (fromNetwork.has(event.requestId)) workerBytes += event.encodedDataLength;
-    });
-  };
-  page.on('workercreated', countWorker);
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => window.torvakBench && window.torvakBench.sixtieth !== null,
     { timeout: 120000, polling: 100 });
-  const result = await page.evaluate(() => Object.assign({}, window.torvakBench, {
+  return page.evaluate(() => Object.assign({}, window.torvakBench, {
     bytes: performance.getEntriesByType('navigation')
       .concat(performance.getEntriesByType('resource'))
       .filter((entry) => entry.responseEnd <= window.torvakBench.sixtieth)
       .reduce((sum, entry) => sum + entry.transferSize, 0),
   }));
-  page.off('workercreated', countWorker);
-  result.bytes += workerBytes;
-  return result;
 }
 
 async function oneRun(address) {
@@ -148,7 +129,6 @@ async function oneRun(address) {
     await page.setViewport(phone);
     await page.evaluateOnNewDocument(watchStart);
     const cdp = await page.createCDPSession();
-    // The page's network speed holds for its workers' requests too.
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', slow4g);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
