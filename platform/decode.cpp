@@ -151,13 +151,28 @@ off_t mp3Seek(void* file, off_t offset, int whence) {
   return off_t(static_cast<MemoryFile*>(file)->seekTo(long(offset), whence));
 }
 
-std::optional<Pcm> decodeMp3(const Bytes& bytes) {
+// An ID3 tag or a frame's sync bits first.
+bool looksLikeMp3(const Bytes& bytes) {
+  const bool frameSync = bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+  return startsWith(bytes, "ID3") || frameSync;
+}
+
+struct Mp3Deleter {
+  void operator()(mpg123_handle* mh) const {
+    mpg123_close(mh);
+    mpg123_delete(mh);
+  }
+};
+using Mp3Handle = std::unique_ptr<mpg123_handle, Mp3Deleter>;
+
+// Opens whole MPEG audio frames in memory for reading as signed 16-bit
+// samples at whatever rate and channels they have; null where it cannot.
+Mp3Handle openMp3(const Bytes& bytes, MemoryFile& file) {
   static const bool ready = mpg123_init() == MPG123_OK;
-  if (!ready || !mp3FramesWhole(bytes)) return std::nullopt;
-  std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, nullptr),
-                                                                  &mpg123_delete);
+  if (!ready || !mp3FramesWhole(bytes)) return nullptr;
+  Mp3Handle handle(mpg123_new(nullptr, nullptr));
   mpg123_handle* mh = handle.get();
-  if (mh == nullptr) return std::nullopt;
+  if (mh == nullptr) return nullptr;
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
   mpg123_format_none(mh);
   const long* rates = nullptr;
@@ -166,40 +181,49 @@ std::optional<Pcm> decodeMp3(const Bytes& bytes) {
   for (size_t i = 0; i < rateCount; ++i) {
     mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   }
-  MemoryFile file{&bytes};
   if (mpg123_replace_reader_handle(mh, mp3Read, mp3Seek, nullptr) != MPG123_OK ||
       mpg123_open_handle(mh, &file) != MPG123_OK) {
+    return nullptr;
+  }
+  return handle;
+}
+
+// One read of decoded samples into pcm: false on a fault, true at the end,
+// nothing while there is more.
+std::optional<bool> readMp3Chunk(mpg123_handle* mh, Pcm& pcm) {
+  std::vector<int16_t> chunk(8192);
+  size_t done = 0;
+  const int err = mpg123_read(mh, chunk.data(), chunk.size() * sizeof(int16_t), &done);
+  if (done > 0) {
+    if (pcm.channels == 0) return false;
+    pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + long(done / 2));
+    if (tooLong(pcm.samples.size(), pcm.rate, pcm.channels)) return false;
+  }
+  if (err == MPG123_NEW_FORMAT) {
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    mpg123_getformat(mh, &rate, &channels, &encoding);
+    // A stream that changes its format halfway cannot be played as one.
+    if (pcm.channels != 0 && (rate != pcm.rate || channels != pcm.channels)) return false;
+    if (encoding != MPG123_ENC_SIGNED_16 || !plausibleFormat(rate, channels)) return false;
+    pcm.rate = int(rate);
+    pcm.channels = channels;
     return std::nullopt;
   }
+  if (err == MPG123_DONE) return true;
+  if (err != MPG123_OK) return false;
+  return std::nullopt;
+}
+
+std::optional<Pcm> decodeMp3(const Bytes& bytes) {
+  MemoryFile file{&bytes};
+  const Mp3Handle handle = openMp3(bytes, file);
+  if (!handle) return std::nullopt;
   Pcm pcm;
-  std::vector<int16_t> chunk(8192);
-  bool ok = false;
-  for (;;) {
-    size_t done = 0;
-    const int err = mpg123_read(mh, chunk.data(), chunk.size() * sizeof(int16_t), &done);
-    if (done > 0) {
-      if (pcm.channels == 0) break;
-      pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + long(done / 2));
-      if (tooLong(pcm.samples.size(), pcm.rate, pcm.channels)) break;
-    }
-    if (err == MPG123_NEW_FORMAT) {
-      long rate = 0;
-      int channels = 0, encoding = 0;
-      mpg123_getformat(mh, &rate, &channels, &encoding);
-      // A stream that changes its format halfway cannot be played as one.
-      if (pcm.channels != 0 && (rate != pcm.rate || channels != pcm.channels)) break;
-      if (encoding != MPG123_ENC_SIGNED_16 || !plausibleFormat(rate, channels)) break;
-      pcm.rate = int(rate);
-      pcm.channels = channels;
-    } else if (err == MPG123_DONE) {
-      ok = true;
-      break;
-    } else if (err != MPG123_OK) {
-      break;
-    }
+  std::optional<bool> end;
+  while (!(end = readMp3Chunk(handle.get(), pcm))) {
   }
-  mpg123_close(mh);
-  if (!ok || pcm.samples.empty()) return std::nullopt;
+  if (!*end || pcm.samples.empty()) return std::nullopt;
   return pcm;
 }
 
@@ -341,8 +365,7 @@ std::optional<Pcm> decodeSoundBytes(const Bytes& bytes) {
 #else
   if (startsWith(bytes, "OggS")) return decodeOggInParts(bytes, 2);
 #endif
-  const bool frameSync = bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
-  if (startsWith(bytes, "ID3") || frameSync) return decodeMp3(bytes);
+  if (looksLikeMp3(bytes)) return decodeMp3(bytes);
   return std::nullopt;
 }
 
@@ -400,6 +423,7 @@ struct SlicedSound {
   MemoryFile file{&bytes};
   OggVorbis_File vf{};
   bool ogg = false;  // vf is open
+  Mp3Handle mp3;     // or this is
   bool started = false;
   bool done = false;
   Pcm pcm;
@@ -460,9 +484,20 @@ void finish(SlicedSound& s, bool ok) {
   s.pcm.samples = {};
   if (s.ogg) ov_clear(&s.vf);
   s.ogg = false;
+  s.mp3.reset();
   if (s.stream != nullptr) SDL_FreeAudioStream(s.stream);
   s.stream = nullptr;
   s.done = true;
+}
+
+// The resampler for a sound that is not already stereo at the rate asked
+// for, once its format is known.
+bool openStream(SlicedSound& s) {
+  if (s.stream != nullptr || s.pcm.channels == 0) return true;
+  if (s.pcm.channels == 2 && s.pcm.rate == s.rate) return true;
+  s.stream =
+      SDL_NewAudioStream(AUDIO_S16SYS, Uint8(s.pcm.channels), s.pcm.rate, AUDIO_S16SYS, 2, s.rate);
+  return s.stream != nullptr;
 }
 
 // Opens the stream with decodeOggInParts' checks.
@@ -477,12 +512,23 @@ bool openOgg(SlicedSound& s) {
   const ogg_int64_t total = ov_pcm_total(&s.vf, -1);
   if (total <= 0 || total > ogg_int64_t(s.pcm.rate) * kMaxSoundSeconds) return false;
   s.pcm.samples.reserve(size_t(total) * size_t(s.pcm.channels));
-  if (s.pcm.channels != 2 || s.pcm.rate != s.rate) {
-    s.stream = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(s.pcm.channels), s.pcm.rate, AUDIO_S16SYS, 2,
-                                  s.rate);
-    if (s.stream == nullptr) return false;
-  }
-  return true;
+  return openStream(s);
+}
+
+// Opens the sound with decodeMp3's checks.
+bool openMp3Part(SlicedSound& s) {
+  if (!looksLikeMp3(s.bytes)) return false;
+  s.mp3 = openMp3(s.bytes, s.file);
+  return s.mp3 != nullptr;
+}
+
+// decodeMp3's loop, one read at a time, converting as the samples come.
+std::optional<bool> readMp3Part(SlicedSound& s) {
+  const std::optional<bool> end = readMp3Chunk(s.mp3.get(), s.pcm);
+  if (end) return end;
+  if (!openStream(s)) return false;
+  if (s.stream != nullptr && !feedStream(s, false)) return false;
+  return std::nullopt;
 }
 
 // readOggFrames' loop, one packet at a time; false on a fault, true at the
@@ -518,20 +564,13 @@ bool decodeSlice(SlicedSound& s, double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   if (!s.started) {
     s.started = true;
-    // Anything but Ogg Vorbis is a short sound: decoded in one go.
-    if (!startsWith(s.bytes, "OggS")) {
-      const std::optional<Pcm> pcm = decodeSoundBytes(s.bytes);
-      if (pcm) s.out = convertToStereo(*pcm, s.rate);
-      s.done = true;
-      return true;
-    }
-    if (!openOgg(s)) {
+    if (!(startsWith(s.bytes, "OggS") ? openOgg(s) : openMp3Part(s))) {
       finish(s, false);
       return true;
     }
   }
   do {
-    const std::optional<bool> end = readOggPacket(s);
+    const std::optional<bool> end = s.mp3 ? readMp3Part(s) : readOggPacket(s);
     if (end) {
       finish(s, *end);
       return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,7 +40,10 @@ struct LaterPicture {
   int across = 1, width = 0, height = 0;
   std::vector<int> handles;
   bool fileAwaited = false;
-  PngDecodingPtr decoding;  // once begun
+  PngDecodingPtr decoding;       // once begun
+  bool decoded = false;          // its rows are all in
+  std::optional<Image> picture;  // then: empty for a picture that failed
+  size_t cut = 0;                // frames given their pixels so far
 };
 bool decodeLater = false;
 std::map<int, LaterPicture> laterPictures;  // by when they were loaded
@@ -116,32 +120,51 @@ bool cellsFit(int64_t count, int across, int width, int height, int pictureWidth
   return columnsUsed * width <= pictureWidth && rowsUsed * height <= pictureHeight;
 }
 
-// Gives every frame of a picture loaded for later its pixels. A picture that
-// turns out corrupt past its header takes its frames' handles with it, so
-// they draw nothing, as a failed load's would.
-void decodeLaterPicture(std::map<int, LaterPicture>::iterator at) {
-  const LaterPicture later = std::move(at->second);
-  laterPictures.erase(at);
-  bool wanted = false;
-  for (int handle : later.handles) wanted = laterHandles.erase(handle) == 1 || wanted;
-  if (!wanted) return;  // every frame freed already
-  auto picture =
-      later.decoding ? finishPngDecoding(*later.decoding) : decodePng(later.path, later.key);
-  if (picture && !cellsFit(int64_t(later.handles.size()), later.across, later.width, later.height,
-                           picture->width, picture->height)) {
-    picture.reset();
+// Takes a picture loaded for later as far as about `seconds` allow: its rows,
+// then its frames one at a time. True once every frame has its pixels and the
+// picture is gone from the list. A picture that turns out corrupt past its
+// header takes its frames' handles with it, so they draw nothing, as a failed
+// load's would.
+bool advanceLaterPicture(std::map<int, LaterPicture>::iterator at, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto left = [&] {
+    return seconds -
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  LaterPicture& later = at->second;
+  const auto wanted = [](int handle) { return laterHandles.count(handle) == 1; };
+  if (!later.decoded && std::none_of(later.handles.begin(), later.handles.end(), wanted)) {
+    laterPictures.erase(at);  // every frame freed already
+    return true;
   }
-  for (size_t i = 0; i < later.handles.size(); ++i) {
+  if (!later.decoded) {
+    if (!later.decoding) later.decoding = startPngDecoding(later.path, later.key);
+    if (later.decoding && !continuePngDecoding(*later.decoding, left())) return false;
+    if (later.decoding) later.picture = finishPngDecoding(*later.decoding);
+    later.decoding.reset();
+    later.decoded = true;
+    if (later.picture && !cellsFit(int64_t(later.handles.size()), later.across, later.width,
+                                   later.height, later.picture->width, later.picture->height)) {
+      later.picture.reset();
+    }
+  }
+  // A frame at least each time, however short the time.
+  while (later.cut < later.handles.size()) {
+    const size_t i = later.cut++;
+    if (laterHandles.erase(later.handles[i]) == 0) continue;  // freed
     const auto image = images.find(later.handles[i]);
     if (image == images.end()) continue;
-    if (picture) {
-      Image frame = cutCell(*picture, int64_t(i), later.across, later.width, later.height);
+    if (later.picture) {
+      Image frame = cutCell(*later.picture, int64_t(i), later.across, later.width, later.height);
       findRuns(frame);
       image->second = std::move(frame);
     } else {
       images.erase(image);
     }
+    if (later.cut < later.handles.size() && left() <= 0) return false;
   }
+  laterPictures.erase(at);
+  return true;
 }
 
 // Gives out handles for `count` frames of width x height with no pixels yet.
@@ -172,7 +195,7 @@ const Image* findImage(int handle) {
   if (later != laterHandles.end()) {
     const auto picture = laterPictures.find(later->second);
     if (!fileIsIn(picture->second)) return nullptr;
-    decodeLaterPicture(picture);
+    advanceLaterPicture(picture, std::numeric_limits<double>::infinity());
   }
   const auto found = images.find(handle);
   return found == images.end() ? nullptr : &found->second;
@@ -196,11 +219,8 @@ bool decodeLaterPictures(double seconds) {
   };
   for (auto next = laterPictures.begin(); next != laterPictures.end() && left() > 0;) {
     const auto at = next++;
-    LaterPicture& later = at->second;
-    if (!fileIsIn(later)) continue;
-    if (!later.decoding) later.decoding = startPngDecoding(later.path, later.key);
-    if (later.decoding && !continuePngDecoding(*later.decoding, left())) return true;
-    decodeLaterPicture(at);  // the rows are in: only the cutting is left
+    if (!fileIsIn(at->second)) continue;
+    if (!advanceLaterPicture(at, left())) return true;
   }
   return laterPicturesIn();
 }

@@ -124,15 +124,38 @@ void endPng(PngJob& job) {
 
 }  // namespace
 
-// A picture being decoded: its file stays open between the parts.
+// A picture being decoded: its file stays open between the parts, and each
+// row becomes RGB565 as it is read for the last time, so that finishing
+// costs nothing.
 struct PngDecoding {
   File file;
   PngJob job;
-  uint16_t key = 0;
+  Image image;
   uint64_t rowsRead = 0;  // over all passes
   bool failed = false;
   ~PngDecoding() { endPng(job); }
 };
+
+namespace {
+
+// Rows [from, to) of every pass; those of the last pass are final.
+void convertRows(PngDecoding& decoding, uint64_t from, uint64_t to) {
+  const PngJob& job = decoding.job;
+  const uint64_t lastPass = uint64_t{job.height} * (job.passes - 1);
+  for (uint64_t row = std::max(from, lastPass); row < to; ++row) {
+    const png_uint_32 y = static_cast<png_uint_32>(row - lastPass);
+    const png_byte* p = job.rows[y];
+    uint16_t* pixel = &decoding.image.pixels[size_t{y} * job.width];
+    uint16_t* const end = pixel + job.width;
+    if (job.channels == 3) {
+      for (; pixel != end; ++pixel, p += 3) *pixel = to565(p);
+    } else {
+      for (; pixel != end; ++pixel, p += 4) *pixel = p[3] < 128 ? decoding.image.key : to565(p);
+    }
+  }
+}
+
+}  // namespace
 
 void PngDecodingDeleter::operator()(PngDecoding* decoding) const { delete decoding; }
 
@@ -140,7 +163,11 @@ PngDecodingPtr startPngDecoding(const std::string& path, uint16_t key) {
   PngDecodingPtr decoding(new PngDecoding);
   PngJob& job = decoding->job;
   if (!startPng(path, decoding->file, job)) return nullptr;
-  decoding->key = key;
+  Image& image = decoding->image;
+  image.width = static_cast<int>(job.width);
+  image.height = static_cast<int>(job.height);
+  image.key = key;
+  image.pixels.resize(size_t{job.width} * job.height);
   const size_t rowBytes = size_t{job.width} * job.channels;
   job.bytes.reset(new png_byte[rowBytes * job.height]);
   job.rows.resize(job.height);
@@ -152,10 +179,12 @@ bool continuePngDecoding(PngDecoding& decoding, double seconds) {
   PngJob& job = decoding.job;
   const uint64_t total = uint64_t{job.height} * job.passes;
   const auto start = std::chrono::steady_clock::now();
-  // Sixteen rows at a time between looks at the clock.
+  // A look at the clock after every row: a row of a wide strip is
+  // already most of a millisecond on a phone.
   while (!decoding.failed && decoding.rowsRead < total) {
-    const uint64_t to = std::min<uint64_t>(total, decoding.rowsRead + 16);
+    const uint64_t to = decoding.rowsRead + 1;
     decoding.failed = !readRows(job, decoding.rowsRead, to);
+    if (!decoding.failed) convertRows(decoding, decoding.rowsRead, to);
     decoding.rowsRead = to;
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
         seconds) {
@@ -167,21 +196,8 @@ bool continuePngDecoding(PngDecoding& decoding, double seconds) {
 
 std::optional<Image> finishPngDecoding(PngDecoding& decoding) {
   continuePngDecoding(decoding, std::numeric_limits<double>::infinity());
-  PngJob& job = decoding.job;
-  if (decoding.failed || !readEnd(job)) return std::nullopt;
-  std::optional<Image> image;
-  image.emplace();
-  image->width = static_cast<int>(job.width);
-  image->height = static_cast<int>(job.height);
-  image->key = decoding.key;
-  image->pixels.resize(size_t{job.width} * job.height);
-  const png_byte* p = job.bytes.get();
-  if (job.channels == 3) {
-    for (uint16_t& pixel : image->pixels) pixel = to565(p), p += 3;
-  } else {
-    for (uint16_t& pixel : image->pixels) pixel = p[3] < 128 ? decoding.key : to565(p), p += 4;
-  }
-  return image;
+  if (decoding.failed || !readEnd(decoding.job)) return std::nullopt;
+  return std::move(decoding.image);
 }
 
 std::optional<Image> decodePng(const std::string& path, uint16_t key) {

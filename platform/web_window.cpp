@@ -150,6 +150,22 @@ EM_JS(int, takeNextStart, (char* buffer, int size), {
   return length;
 });
 
+// Puts the picture on the canvas: its RGBA bytes read in place from the
+// program's memory, no copy and no loop in JavaScript. The view is made anew
+// only when the memory has grown.
+EM_JS(void, putPicture, (const void* pixels, int width, int height), {
+  let picture = Module['torvakPicture'];
+  if (!picture || picture.memory !== HEAPU8.buffer) {
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    picture = Module['torvakPicture'] = {
+      memory: HEAPU8.buffer,
+      image: new ImageData(bytes, width, height),
+      context: Module['canvas'].getContext('2d')
+    };
+  }
+  picture.context.putImageData(picture.image, 0, 0);
+});
+
 // clang-format on
 
 constexpr int kPollMs = 10;
@@ -165,11 +181,11 @@ constexpr double kLaterPictureSeconds = 0.004;
 constexpr double kLaterSoundSeconds = 0.005;
 
 struct Window {
-  SDL_Window* window = nullptr;
-  SDL_Surface* surface = nullptr;  // the canvas's pixels
-  // Every RGB565 value as the canvas's pixel: the channels widened the way
-  // the runner's shots are, so both show the same colours.
-  std::array<Uint32, 65536> colours{};
+  SDL_Window* window = nullptr;  // for the keys; the kit draws the canvas itself
+  // Every RGB565 value as the canvas's RGBA pixel: the channels widened the
+  // way the runner's shots are, so both show the same colours.
+  std::array<uint32_t, 65536> colours{};
+  std::vector<uint32_t> pixels;  // the canvas's, kWidth x kHeight
   bool closed = false;
   int presented = 0;
   int stopAt = -1;
@@ -186,20 +202,16 @@ Window w;
 void fillColours() {
   for (int v = 0; v < 65536; ++v) {
     const kit::Rgb888 c = kit::ExpandRgb565(static_cast<uint16_t>(v));
-    w.colours[size_t(v)] = SDL_MapRGB(w.surface->format, c.red, c.green, c.blue);
+    // Red, green, blue and an opaque alpha, in that order in memory.
+    w.colours[size_t(v)] =
+        uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16 | uint32_t{0xFF} << 24;
   }
 }
 
 void show() {
-  SDL_LockSurface(w.surface);
   const uint16_t* from = backPixels();
-  for (int y = 0; y < kHeight; ++y) {
-    auto* row =
-        reinterpret_cast<Uint32*>(static_cast<Uint8*>(w.surface->pixels) + y * w.surface->pitch);
-    for (int x = 0; x < kWidth; ++x) row[x] = w.colours[*from++];
-  }
-  SDL_UnlockSurface(w.surface);
-  SDL_UpdateWindowSurface(w.window);
+  for (uint32_t& pixel : w.pixels) pixel = w.colours[*from++];
+  putPicture(w.pixels.data(), kWidth, kHeight);
 }
 
 void handle(const SDL_Event& event) {
@@ -247,20 +259,13 @@ bool openWindow(const std::string& title, bool) {
   setPicturesDecodedLater(true);  // their pixels come between frames
   w.loading = true;
   yieldIfLong();  // after what the game did before it opened its window
-  // The canvas's own 2D pixels, no WebGL: what is drawn is what the page
-  // reads back.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // The kit yields to the browser itself, once a frame; SDL's own yield at
-  // each canvas update would cost a second one, and come through a function
-  // pointer that the build tells Asyncify never leads to a sleep.
-  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   yieldIfLong();
+  // SDL's window brings the keys and the focus; the canvas's 2D pixels are
+  // the kit's own (show), so what is drawn is what the page reads back.
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               kWidth, kHeight, 0);
-  if (w.window) w.surface = SDL_GetWindowSurface(w.window);
-  if (!w.surface) {
-    if (w.window) SDL_DestroyWindow(w.window);
+  if (!w.window) {
     w = Window{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -269,10 +274,11 @@ bool openWindow(const std::string& title, bool) {
   fillColours();
   yieldIfLong();
   openInput();
+  yieldIfLong();
   const double stopAt = pageNumber("torvakStopAt");
   w.stopAt = stopAt < 0 ? -1 : int(stopAt);
-  SDL_FillRect(w.surface, nullptr, w.colours[0]);
-  SDL_UpdateWindowSurface(w.window);
+  w.pixels.assign(size_t(kWidth) * kHeight, w.colours[0]);
+  putPicture(w.pixels.data(), kWidth, kHeight);
   openTextBetweenHandOvers();
   return true;
 }

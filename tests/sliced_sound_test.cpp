@@ -60,6 +60,9 @@ TEST(SlicedSound, SameSamplesAsInOneGo) {
     if (c.path.ends_with("hisou.ogg")) {
       EXPECT_GT(slices, 100) << "the music in many slices";
     }
+    if (c.path.ends_with("sen_ka_ya01.mp3")) {
+      EXPECT_GT(slices, 1) << "a short sound in slices too";
+    }
   }
 }
 
