@@ -23,6 +23,9 @@
 //                   with its exit status
 //   _torvak_set_music_volume(percent), _torvak_set_sound_volume(percent)
 //                   the volumes, 0..100, called at any time
+//   torvakPicture   the picture: .context is the 2D context the kit draws on
+//                   (an OffscreenCanvas's where the browser has one), for
+//                   reading it back
 //   torvakNextStart the next start's arguments (an array of strings, as
 //                   Module.arguments), set by the page to start it
 #include "platform/window.h"
@@ -152,15 +155,28 @@ EM_JS(int, takeNextStart, (char* buffer, int size), {
 
 // Puts the picture on the canvas: its RGBA bytes read in place from the
 // program's memory, no copy and no loop in JavaScript. The view is made anew
-// only when the memory has grown.
+// only when the memory has grown. The canvas hands its drawing to an
+// OffscreenCanvas where the browser has one: a new picture then reaches the
+// screen without the page's own rendering, which has nothing to redo each
+// frame.
 EM_JS(void, putPicture, (const void* pixels, int width, int height), {
   let picture = Module['torvakPicture'];
   if (!picture || picture.memory !== HEAPU8.buffer) {
+    let context = picture && picture.context;
+    if (!context) {
+      // A canvas that has a context already keeps it.
+      let drawn = Module['canvas'];
+      try {
+        if (drawn.transferControlToOffscreen) drawn = drawn.transferControlToOffscreen();
+      } catch (error) {
+      }
+      context = drawn.getContext('2d');
+    }
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     picture = Module['torvakPicture'] = {
       memory: HEAPU8.buffer,
       image: new ImageData(bytes, width, height),
-      context: Module['canvas'].getContext('2d')
+      context: context
     };
   }
   picture.context.putImageData(picture.image, 0, 0);

@@ -230,8 +230,12 @@ async function quietlyUntil(cdp, expression, timeout = 120000) {
 
 async function canvasRgb(page) {
   const base64 = await page.evaluate(() => {
+    // The kit draws through the canvas's OffscreenCanvas, whose context
+    // reads back what the canvas shows.
     const canvas = document.getElementById('canvas');
-    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const picture = window.Module && Module.torvakPicture;
+    const context = picture ? picture.context : canvas.getContext('2d');
+    const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < rgba.length; i += 4) {
       text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
