@@ -238,6 +238,25 @@ TEST_F(KitImagesDecodedLaterTest, PixelsAreThoseOfLoadingAtOnce) {
   EXPECT_EQ(GetImageSize(tallLater[1], nullptr, nullptr), -1);
 }
 
+// Each row becomes pixels when its last pass is read; 13 x 11 gives every
+// one of the seven passes rows, some of them short.
+TEST_F(KitImagesDecodedLaterTest, AnInterlacedPictureIsThePlainOne) {
+  std::vector<uint8_t> rgb(13 * 11 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 37 + 11);
+  writeFile("plain.png", png_fixture::rgbPng(13, 11, rgb));
+  writeFile("interlaced.png", png_fixture::interlacedRgbPng(13, 11, rgb));
+  const int plain = LoadImageFile("plain.png", 0);
+  const int interlacedNow = LoadImageFile("interlaced.png", 0);
+  kit::detail::setPicturesDecodedLater(true);
+  const int interlacedLater = LoadImageFile("interlaced.png", 0);
+  ASSERT_GT(interlacedLater, 0);
+  int parts = 0;
+  while (kit::detail::decodeLaterPictures(1e-9) && parts < 1000) ++parts;
+  EXPECT_GT(parts, 7) << "a row at a time";
+  expectSame(plain, interlacedNow);
+  expectSame(plain, interlacedLater);
+}
+
 TEST_F(KitImagesDecodedLaterTest, APictureCorruptPastItsHeaderDrawsNothing) {
   std::vector<uint8_t> corrupt = png_fixture::rgbPng(8, 2, stripSamples(4, 1, 2, 2));
   corrupt[corrupt.size() - 30] ^= 0x55;  // inside the picture data: its checksum fails

@@ -82,6 +82,37 @@ inline std::vector<uint8_t> rgbPng(int width, int height, const std::vector<uint
   return png(width, height, kRgb, rgb, size_t(width) * 3);
 }
 
+// The same 8-bit RGB picture, interlaced: its seven Adam7 passes one after
+// another, each a small picture of its own rows.
+inline std::vector<uint8_t> interlacedRgbPng(int width, int height,
+                                             const std::vector<uint8_t>& rgb) {
+  struct Pass {
+    int x, y, dx, dy;
+  };
+  const Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::vector<uint8_t> scanlines;
+  for (const Pass& pass : passes) {
+    if (pass.x >= width) continue;  // a pass with no columns has no rows either
+    for (int y = pass.y; y < height; y += pass.dy) {
+      scanlines.push_back(0);  // no filter
+      for (int x = pass.x; x < width; x += pass.dx) {
+        const auto at = rgb.begin() + (ptrdiff_t(y) * width + x) * 3;
+        scanlines.insert(scanlines.end(), at, at + 3);
+      }
+    }
+  }
+  std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> header;
+  putBigEndian(header, uint32_t(width));
+  putBigEndian(header, uint32_t(height));
+  header.insert(header.end(), {8, uint8_t(kRgb), 0, 0, 1});
+  chunk(out, "IHDR", header);
+  chunk(out, "IDAT", zlibStored(scanlines));
+  chunk(out, "IEND", {});
+  return out;
+}
+
 inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
