@@ -397,13 +397,16 @@
 
   // ---- A gamepad, while a panel is open: up and down move, left and right
   // change a slider, south presses, east closes. Start opens the settings. ----
-  // From the page's load on, as the page's own watch of the gamepads.
+  // Only while a gamepad is connected, as the page's own watch of them.
   const padWas = {};
-  window.addEventListener('load', function () { requestAnimationFrame(watchPads); });
+  let padFrame = 0;
+  window.addEventListener('gamepadconnected', function () {
+    if (!padFrame) padFrame = requestAnimationFrame(watchPads);
+  });
   function watchPads() {
-    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    const pads = Array.from(navigator.getGamepads()).filter(Boolean);
     for (const pad of pads) {
-      if (!pad || pad.mapping !== 'standard') continue;
+      if (pad.mapping !== 'standard') continue;
       const was = padWas[pad.index] || [];
       const now = pad.buttons.map(function (b) { return b.pressed; });
       const pressed = function (i) { return now[i] && !was[i]; };
@@ -424,7 +427,7 @@
       }
       padWas[pad.index] = now;
     }
-    requestAnimationFrame(watchPads);
+    padFrame = pads.length ? requestAnimationFrame(watchPads) : 0;
   }
 
   // ---- Held while away: hidden, the window unfocused, or a panel open. ----

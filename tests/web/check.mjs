@@ -316,10 +316,12 @@ async function tapCanvas(page, cdp) {
   await touch(page, cdp, []);
 }
 
-// A gamepad put in place of the browser's before the page starts: the
-// standard layout, its south button held while window.padSouth is true, and
-// any button whose number is in window.padHeld.
+// A gamepad put in place of the browser's before the page starts, and
+// announced once the page has loaded, as the browser does at a pad's first
+// press: the standard layout, its south button held while window.padSouth
+// is true, and any button whose number is in window.padHeld.
 function fakeGamepad() {
+  window.addEventListener('load', () => window.dispatchEvent(new Event('gamepadconnected')));
   window.padSouth = false;
   window.padHeld = [];
   const started = performance.now();
