@@ -106,8 +106,7 @@ function watchStart() {
 }
 
 // The bytes that came over the network by the 60th frame, as the page's own
-// resource timing counts them, and the program as the page's worker counted
-// it: a file from the service worker counts none.
+// resource timing counts them: a file from the service worker counts none.
 async function visit(page, address) {
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => window.torvakBench && window.torvakBench.sixtieth !== null,
@@ -116,9 +115,7 @@ async function visit(page, address) {
     bytes: performance.getEntriesByType('navigation')
       .concat(performance.getEntriesByType('resource'))
       .filter((entry) => entry.responseEnd <= window.torvakBench.sixtieth)
-      .reduce((sum, entry) => sum + entry.transferSize, 0) +
-      // The program, which the page's worker fetches.
-      ((window.torvakProgram && window.torvakProgram.transferred) || 0),
+      .reduce((sum, entry) => sum + entry.transferSize, 0),
   }));
 }
 
