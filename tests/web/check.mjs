@@ -792,7 +792,9 @@ async function noTouchControlsOnDesktop({ browser, url }) {
 // picture and its controls unseen until sized.
 async function nothingMovesOnceShown({ browser, url }) {
   const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
-  const early = html.slice(0, html.indexOf("<script>\n'use strict';"));
+  const scriptAt = html.indexOf("<script>\n'use strict';");
+  if (scriptAt < 0) throw new Error('index.html: the page\'s script was not found where it is cut');
+  const early = html.slice(0, scriptAt);
   const boxes = () => {
     const box = (id) => {
       const r = document.getElementById(id).getBoundingClientRect();
