@@ -45,7 +45,7 @@ void hideSwitchKeys(const SDL_KeyboardEvent& key) {
   if (!isFullscreenSwitch(key)) return;
   input.switchKeys[code] = true;
   if (key.keysym.mod & KMOD_ALT) {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    const uint8_t* state = windowKeyboardState(nullptr);
     for (const SDL_Scancode alt : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}) {
       if (state[alt]) input.switchKeys[alt] = true;
     }
@@ -76,7 +76,7 @@ bool isFullscreenSwitch(const SDL_KeyboardEvent& key) {
 
 void readInputKeys(uint8_t keys[256]) {
   int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
+  const uint8_t* state = windowKeyboardState(&count);
   std::array<uint8_t, 256> held{};
   for (int scancode = 0; scancode < count; ++scancode) {
     // A key let go while the window was not looking has no key-up to come.
@@ -98,7 +98,7 @@ void readInputKeys(uint8_t keys[256]) {
 
 bool anythingHeld() {
   int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
+  const uint8_t* state = windowKeyboardState(&count);
   for (int scancode = 0; scancode < count; ++scancode) {
     if (state[scancode] && !isModeKey(scancode)) return true;
   }

@@ -17,6 +17,11 @@ void openInput();
 void closeInput();
 // Every event the window takes from the queue goes through here first.
 void handleInputEvent(const SDL_Event& event);
+#ifdef __EMSCRIPTEN__
+// The page's presses and releases since the last call, each through
+// handleInputEvent (web_input.cpp).
+void handlePageInput();
+#endif
 // Alt+Enter (also keypad Enter), as on other desktop programs, and F11, as in
 // browsers.
 bool isFullscreenSwitch(const SDL_KeyboardEvent& key);

@@ -30,8 +30,10 @@ namespace {
 
 constexpr int kHeadlessRate = 44100;
 constexpr int kHeadlessFrames = kHeadlessRate / 60;
+#ifndef __EMSCRIPTEN__
 // About 23 ms at 44100 Hz: a started sound is heard within a frame or two.
 constexpr int kDeviceFrames = 1024;
+#endif
 constexpr int kMaxBuffers = 16;
 // As much as decoding reads of any sound file.
 constexpr size_t kMaxLaterBytes = 128u << 20;
@@ -60,6 +62,8 @@ struct Audio {
   std::function<void(const int16_t*, int)> sink;
   std::vector<LaterSound> later;  // the page's only
   bool deviceAwaited = false;     // the page's: opened once the page has sound
+  bool pagePlays = false;         // the page's: it plays what it asks the kit to mix
+  std::vector<int16_t> pageBlock;  // the page's: the last block it mixed
   MixVolumes volumes;             // under the device lock
 };
 
@@ -83,6 +87,7 @@ struct DeviceLock {
   SDL_AudioDeviceID device;
 };
 
+#ifndef __EMSCRIPTEN__  // the page plays the sound itself (torvak_mix_for_page)
 // Runs on SDL's audio thread, which holds the device lock around it.
 void fillDevice(void*, Uint8* stream, int length) {
   Audio& a = audio();
@@ -91,8 +96,8 @@ void fillDevice(void*, Uint8* stream, int length) {
 
 // ALSA prints its failures to standard error, for instance when the machine
 // has no sound card; the game reports nothing, so its messages are dropped.
-#if defined(__EMSCRIPTEN__) || defined(_WIN32)
-void silenceAlsa() {}  // the browser's and Windows' audio have no ALSA
+#ifdef _WIN32
+void silenceAlsa() {}  // Windows' audio has no ALSA
 #else
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 void silenceAlsa() {
@@ -120,14 +125,8 @@ void openDevice(Audio& a) {
   want.samples = kDeviceFrames;
   want.callback = fillDevice;
   SDL_AudioSpec have{};
-#ifdef __EMSCRIPTEN__
-  // The page's sounds may be decoded before the device opens, so the mixer
-  // keeps its rate and SDL converts to the browser's.
-  const int changes = 0;
-#else
-  const int changes = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
-#endif
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -137,6 +136,7 @@ void openDevice(Audio& a) {
   a.rate = have.freq;
   SDL_PauseAudioDevice(device, 0);
 }
+#endif
 
 int nextHandle(Audio& a) {
   a.lastHandle = a.lastHandle == INT_MAX ? 1 : a.lastHandle + 1;
@@ -150,8 +150,7 @@ int nextHandle(Audio& a) {
 // first), which would otherwise fall in the loading.
 // clang-format off
 EM_JS(int, pageHasSound, (), {
-  const context = Module['SDL2'] && Module['SDL2'].audioContext;
-  return context && context.state !== 'closed' ? 1 : 0;
+  return Module['torvakSoundOn'] ? 1 : 0;
 });
 // clang-format on
 
@@ -193,20 +192,35 @@ void openAudioWhenAllowed() {
   Audio& a = audio();
   if (!a.open || !a.deviceAwaited || !pageHasSound()) return;
   a.deviceAwaited = false;
-  openDevice(a);
+  a.pagePlays = true;
+}
+
+// The worker has no audio device: the page plays the kit's samples, at the
+// kit's rate (the browser converts them to its own), and asks for as many as
+// keep its queue ahead of its audio clock, as a device's callback would. Called from the worker's script between the game's steps,
+// never within one.
+extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* torvak_mix_for_page(int frames) {
+  Audio& a = audio();
+  if (!a.pagePlays || frames <= 0 || frames > a.rate) return nullptr;
+  a.pageBlock.resize(size_t(frames) * 2);
+  mixSounds(a.sounds, a.pageBlock.data(), frames, a.volumes);
+  return a.pageBlock.data();
 }
 #endif
 
 void closeAudio() {
   Audio& a = audio();
+#ifndef __EMSCRIPTEN__
   if (a.device != 0) SDL_CloseAudioDevice(a.device);  // the callback has stopped after this
   if (a.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+#endif
   a.device = 0;
   a.subsystem = false;
   a.sounds.clear();
   a.paths.clear();
   a.later.clear();
   a.deviceAwaited = false;
+  a.pagePlays = false;
   a.open = false;
 }
 

@@ -1,11 +1,16 @@
-// The game's window in the browser: the canvas of the page, exactly 640 x 240,
-// which the page scales with CSS. The loop stays the desktop's: at each
-// present and in the waits the kit hands control back to the browser through
-// emscripten's Asyncify, and presents follow the page's animation frames at 60
-// game frames a second. Keys and gamepads follow the desktop's rules
-// (input.cpp); the page's touch controls hold keys too.
+// The game's window in the browser: a canvas of the page, exactly 640 x 240,
+// which the page scales with CSS. The program runs in a worker of the page
+// (dist/web/game_worker.js), so that neither its start nor its frames hold
+// the page still; it draws on the canvas through the OffscreenCanvas the page
+// hands the worker. The loop stays the desktop's: at each present and in the
+// waits the kit hands control back to the worker's event loop through
+// emscripten's Asyncify, and presents follow the page's animation frames,
+// which the page passes on as ticks, at 60 game frames a second. Keys and
+// gamepads follow the desktop's rules (input.cpp, web_input.cpp); the page's
+// touch controls hold keys too.
 //
-// What the page reads and sets on its Module object:
+// What the page sets and reads on the worker's Module object (the worker's
+// script passes each on as a message; the page's own Module mirrors them):
 //   torvakSeed      the generator's seed (tests), else one from the clock
 //   torvakStopAt    after this many presented frames the game stands still
 //   torvakFrame     frames presented so far
@@ -21,16 +26,17 @@
 //                   desktop's window does
 //   torvakGameOver(status)  called when a start of the program has ended,
 //                   with its exit status
+//   torvakOnTick(now)  set while the kit waits for a tick: the worker's
+//                   script calls it with each animation frame's time
 //   _torvak_set_music_volume(percent), _torvak_set_sound_volume(percent)
 //                   the volumes, 0..100, called at any time
-//   torvakPicture   the picture: .context is the 2D context the kit draws on
-//                   (an OffscreenCanvas's where the browser has one), for
-//                   reading it back
+//   torvakPicture   the picture: .context is the 2D context the kit draws on,
+//                   for reading it back
 //   torvakNextStart the next start's arguments (an array of strings, as
 //                   Module.arguments), set by the page to start it
 #include "platform/window.h"
 
-#include <SDL.h>
+#include <SDL.h>  // the scancodes
 #include <emscripten.h>
 
 #include <array>
@@ -59,22 +65,20 @@ namespace {
 EM_JS(void, waitForGameTick, (), {
   Asyncify.handleSleep(function(wakeUp) {
     const period = 1000 / 60;
-    function tick(now) {
+    Module['torvakOnTick'] = function(now) {
       let due = Module['torvakNextTick'];
       if (due === undefined || now - due > 250) due = now;
       if (now >= due - period / 2) {
         Module['torvakNextTick'] = due + period;
+        Module['torvakOnTick'] = null;
         wakeUp();
-      } else {
-        requestAnimationFrame(tick);
       }
-    }
-    requestAnimationFrame(tick);
+    };
   });
 });
 
-// Hands the browser control for as long as it needs for what has waited:
-// input, painting, the network. A message, unlike a timeout, comes back
+// Hands the worker's event loop control for as long as it needs for what has
+// waited: the page's messages, the network. A message, unlike a timeout, comes back
 // without the nested timeouts' 4 ms.
 EM_JS(void, handOver, (), {
   Asyncify.handleSleep(function(wakeUp) {
@@ -155,23 +159,13 @@ EM_JS(int, takeNextStart, (char* buffer, int size), {
 
 // Puts the picture on the canvas: its RGBA bytes read in place from the
 // program's memory, no copy and no loop in JavaScript. The view is made anew
-// only when the memory has grown. The canvas hands its drawing to an
-// OffscreenCanvas where the browser has one: a new picture then reaches the
-// screen without the page's own rendering, which has nothing to redo each
-// frame.
+// only when the memory has grown. Module.canvas is the OffscreenCanvas the
+// page handed over (or, where the browser has none, the worker's script's
+// stand-in that posts each picture to the page).
 EM_JS(void, putPicture, (const void* pixels, int width, int height), {
   let picture = Module['torvakPicture'];
   if (!picture || picture.memory !== HEAPU8.buffer) {
-    let context = picture && picture.context;
-    if (!context) {
-      // A canvas that has a context already keeps it.
-      let drawn = Module['canvas'];
-      try {
-        if (drawn.transferControlToOffscreen) drawn = drawn.transferControlToOffscreen();
-      } catch (error) {
-      }
-      context = drawn.getContext('2d');
-    }
+    const context = picture ? picture.context : Module['canvas'].getContext('2d');
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     picture = Module['torvakPicture'] = {
       memory: HEAPU8.buffer,
@@ -197,7 +191,7 @@ constexpr double kLaterPictureSeconds = 0.004;
 constexpr double kLaterSoundSeconds = 0.005;
 
 struct Window {
-  SDL_Window* window = nullptr;  // for the keys; the kit draws the canvas itself
+  bool open = false;
   // Every RGB565 value as the canvas's RGBA pixel: the channels widened the
   // way the runner's shots are, so both show the same colours.
   std::array<uint32_t, 65536> colours{};
@@ -230,14 +224,8 @@ void show() {
   putPicture(w.pixels.data(), kWidth, kHeight);
 }
 
-void handle(const SDL_Event& event) {
-  handleInputEvent(event);
-  if (event.type == SDL_QUIT) w.closed = true;
-}
-
 void handleAll() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  handlePageInput();
   if (pageCloses()) w.closed = true;
 }
 
@@ -259,34 +247,23 @@ std::optional<uint32_t> windowSeed() {
   return static_cast<uint32_t>(seed);
 }
 
-bool openWindow(const std::string& title, bool) {
-  if (w.window) {
-    // A new game in the page: the canvas SDL already has.
+// The page's title is its own.
+bool openWindow(const std::string&, bool) {
+  if (w.open) {
+    // A new game in the page, on the same canvas.
     w.closed = false;
     w.loading = true;
     w.presented = 0;
     pageCloses();  // an ask left from the game before
     publishNewGame();
     openInput();
-    SDL_SetWindowTitle(w.window, title.c_str());
     openTextBetweenHandOvers();
     return true;
   }
   setPicturesDecodedLater(true);  // their pixels come between frames
+  w.open = true;
   w.loading = true;
   yieldIfLong();  // after what the game did before it opened its window
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  yieldIfLong();
-  // SDL's window brings the keys and the focus; the canvas's 2D pixels are
-  // the kit's own (show), so what is drawn is what the page reads back.
-  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              kWidth, kHeight, 0);
-  if (!w.window) {
-    w = Window{};
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
-  yieldIfLong();
   fillColours();
   yieldIfLong();
   openInput();
@@ -299,16 +276,16 @@ bool openWindow(const std::string& title, bool) {
   return true;
 }
 
-// The canvas keeps the last frame: destroying SDL's window would empty it.
+// The canvas keeps the last frame.
 void closeWindow() {
-  if (!w.window) return;
+  if (!w.open) return;
   announceEnd();
 }
 
-SDL_Window* sdlWindow() { return w.window; }
+SDL_Window* sdlWindow() { return nullptr; }
 
 void presentWindow() {
-  if (!w.window) return;
+  if (!w.open) return;
   show();
   ++w.presented;
   const bool stop = w.presented == w.stopAt;
@@ -338,7 +315,7 @@ void yieldIfLong() {
 // While the page is away the game holds still, as the desktop's window does
 // while inactive.
 bool pumpWindow() {
-  if (!w.window) return false;
+  if (!w.open) return false;
   if (w.loading) {
     // The game has loaded and looks at its events before its first frame:
     // the pictures it loaded are decoded now, in parts between hand-overs,

@@ -238,6 +238,8 @@ void closeWindow() {
 
 SDL_Window* sdlWindow() { return w.window; }
 
+const uint8_t* windowKeyboardState(int* count) { return SDL_GetKeyboardState(count); }
+
 void presentWindow() {
   if (!w.window) return;
   SDL_UpdateTexture(w.texture, nullptr, backPixels(), kWidth * sizeof(uint16_t));

@@ -17,6 +17,9 @@ SDL_Window* sdlWindow();
 void presentWindow();  // shows the back buffer, paced to the display
 bool pumpWindow();     // handles events, blocks while inactive; false once closed
 void readWindowKeys(uint8_t keys[256]);
+// The keys held, by scancode, and how many scancodes there are: SDL's
+// keyboard state on the desktop, the page's in the browser.
+const uint8_t* windowKeyboardState(int* count);
 bool waitWindowAnyKey();  // false when the window closed meanwhile
 // While the game loads (from the window's opening to its first look at the
 // events), hands the browser control when the work since it last had it has

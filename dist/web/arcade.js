@@ -383,7 +383,7 @@
       moveFocus(event.code === 'ArrowDown' ? 1 : -1);
     }
   }, true);
-  // SDL cancels every keypress it sees, and Enter presses a button on its
+  // The page cancels every keypress it sees, and Enter presses a button on its
   // keypress.
   window.addEventListener('keypress', function (event) {
     if (panelOpen()) event.stopPropagation();
@@ -442,7 +442,7 @@
   let suspendedByUs = false;
   document.addEventListener('visibilitychange', function () {
     updateAway();
-    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    const audio = Module.torvakAudio && Module.torvakAudio.context;
     if (!audio) return;
     if (document.visibilityState === 'hidden' && audio.state === 'running') {
       suspendedByUs = true;

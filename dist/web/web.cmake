@@ -10,7 +10,10 @@ set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FI
     "Font bundled with the page")
 
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
-list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp)
+# The page looks at the gamepads for the kit (web_input.cpp): SDL's look at
+# them needs the page, and the program runs in a worker.
+list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp
+  ${CMAKE_SOURCE_DIR}/platform/gamepads.cpp)
 
 # Only the kit sees the libraries. Its drawing works eight pixels at a time
 # in vector types, which WebAssembly's SIMD does in one instruction each and
@@ -73,9 +76,11 @@ set(web_link_options
   -sASYNCIFY_IGNORE_INDIRECT -Os -msimd128 -sDISABLE_EXCEPTION_CATCHING=0
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
-  # The tests read a replay recorded in the page from its memory files.
+  # The worker's script writes the files the page brings and reads the
+  # replays recorded in the page.
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=web
+  # The program runs in a worker of the page (dist/web/game_worker.js).
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=worker
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src" "SHELL:--exclude-file *.ogg"
   "SHELL:--exclude-file *.mp3" ${left_out}
   "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")

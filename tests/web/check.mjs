@@ -229,13 +229,10 @@ async function quietlyUntil(cdp, expression, timeout = 120000) {
 }
 
 async function canvasRgb(page) {
-  const base64 = await page.evaluate(() => {
-    // The kit draws through the canvas's OffscreenCanvas, whose context
-    // reads back what the canvas shows.
-    const canvas = document.getElementById('canvas');
-    const picture = window.Module && Module.torvakPicture;
-    const context = picture ? picture.context : canvas.getContext('2d');
-    const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const base64 = await page.evaluate(async () => {
+    // The game's worker draws on the canvas's OffscreenCanvas, and reads
+    // back what it shows.
+    const rgba = (await Module.torvakReadPicture()).data;
     let text = '';
     for (let i = 0; i < rgba.length; i += 4) {
       text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
@@ -408,8 +405,8 @@ async function plainPlay({ browser, url }) {
   await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
   // The page makes its audio context at the first click; the kit's device
   // waits for it.
-  const silent = await quietly(cdp, `[Module.SDL2 && Module.SDL2.audioContext ?
-    Module.SDL2.audioContext.state : 'none', !document.getElementById('start').hidden]`);
+  const silent = await quietly(cdp, `[Module.torvakAudio ?
+    Module.torvakAudio.context.state : 'none', !document.getElementById('start').hidden]`);
   check(silent[0] === 'none', `no sound before a click (audio context: ${silent[0]})`);
   check(silent[1], '"click to start" shows before any click');
   const size = await page.$eval('#canvas', (c) => [c.width, c.height]);
@@ -425,13 +422,13 @@ async function plainPlay({ browser, url }) {
     return [r.x + r.width / 2, r.y + r.height / 2];
   });
   await page.mouse.click(box[0], box[1]);
-  const running = await comesTrue(page, () => Module.SDL2.audioContext.state === 'running' &&
-    Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode);
-  // What SDL hands Web Audio, listened to beside the speakers: the music.
+  const running = await comesTrue(page, () => Module.torvakAudio &&
+    Module.torvakAudio.context.state === 'running');
+  // What the kit hands Web Audio, listened to beside the speakers: the music.
   const loudest = !running ? 0 : await page.evaluate(() => new Promise((resolve) => {
-    const context = Module.SDL2.audioContext;
+    const context = Module.torvakAudio.context;
     const analyser = context.createAnalyser();
-    Module.SDL2.audio.scriptProcessorNode.connect(analyser);
+    Module.torvakAudio.out.connect(analyser);
     const samples = new Float32Array(analyser.fftSize);
     const start = performance.now();
     let peak = 0;
@@ -933,8 +930,8 @@ async function phoneGamesByTouch({ browser, url, keysGame }) {
       { viewport: phone.viewport, beforeStart: refused ? refuseStorage : undefined });
     await quietlyUntil(cdp, 'window.Module && Module.torvakFrame >= 30');
     await tapCanvas(page, cdp);
-    check(await comesTrue(page, () => Module.SDL2 && Module.SDL2.audioContext &&
-      Module.SDL2.audioContext.state === 'running'),
+    check(await comesTrue(page, () => Module.torvakAudio &&
+      Module.torvakAudio.context.state === 'running'),
       `${phone.name}: a tap starts the sound`);
     const layout = await layoutOf(page);
     const shown = layout.controls.filter((c) => c.shown);

@@ -1,0 +1,220 @@
+// The game's worker: the program runs here, off the page's thread, so that
+// neither its start nor its frames ever hold the page still. It draws on the
+// canvas the page hands over (an OffscreenCanvas); everything else passes as
+// messages. From the page: the program's bytes as they arrive, its start,
+// the keys, touches and gamepads, a tick at each animation frame with the
+// sound the page wants, the volumes, and files. To the page: what the
+// program sets for it to read (torvakFrame and the others), its calls
+// (torvakGameOver and the others), the sound the kit mixed, and how much has
+// arrived. tools/build-web writes in the files fetched after the start.
+'use strict';
+
+// What the page reads of the game: each change is told to it.
+const toldFields = ['torvakFrame', 'torvakStopped', 'torvakWaiting', 'torvakHeld'];
+// The page's replay of the last game, read back at each game's end.
+const recordPath = '/torvak.replay';
+const soundRate = 44100;  // the kit's mixer
+
+// The browser's key codes as SDL's scancodes (the USB keyboard usages, which
+// the codes are named after): the keys by their place on the keyboard.
+const scancodes = (function () {
+  const codes = {
+    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46,
+    BracketLeft: 47, BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52, Backquote: 53,
+    Comma: 54, Period: 55, Slash: 56, CapsLock: 57, PrintScreen: 70, ScrollLock: 71, Pause: 72,
+    Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77, PageDown: 78, ArrowRight: 79,
+    ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82, NumLock: 83, NumpadDivide: 84,
+    NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88, Numpad0: 98,
+    NumpadDecimal: 99, IntlBackslash: 100, ContextMenu: 101, NumpadEqual: 103,
+    NumpadComma: 133, IntlRo: 135, KanaMode: 136, IntlYen: 137, Convert: 138, NonConvert: 139,
+    Lang1: 144, Lang2: 145, ControlLeft: 224, ShiftLeft: 225, AltLeft: 226, MetaLeft: 227,
+    ControlRight: 228, ShiftRight: 229, AltRight: 230, MetaRight: 231
+  };
+  for (let i = 0; i < 26; ++i) codes['Key' + String.fromCharCode(65 + i)] = 4 + i;
+  for (let i = 1; i <= 9; ++i) {
+    codes['Digit' + i] = 29 + i;
+    codes['Numpad' + i] = 88 + i;
+  }
+  codes.Digit0 = 39;
+  for (let i = 1; i <= 12; ++i) codes['F' + i] = 57 + i;
+  for (let i = 13; i <= 24; ++i) codes['F' + i] = 91 + i;
+  return codes;
+})();
+
+const laterFiles = (function () {
+  try {
+    return JSON.parse('@LATER_FILES@');
+  } catch (error) {
+    return [];
+  }
+})();
+
+function tell(message, transfer) {
+  self.postMessage(message, transfer || []);
+}
+
+// The program's bytes compiled as they stream in, and counted for the page's
+// "Loading…".
+let compiled = null;
+function compileCounting(body) {
+  let bytes = 0;
+  const counted = body.pipeThrough(new TransformStream({
+    transform: function (chunk, controller) {
+      bytes += chunk.length;
+      tell({ arrived: bytes });
+      controller.enqueue(chunk);
+    }
+  }));
+  return WebAssembly.compileStreaming(
+    new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+}
+
+// The program's script, asked for at once so that it is here by the start.
+const programScript = fetch('torvak.js', { credentials: 'same-origin' }).then(function (response) {
+  if (!response.ok) throw new Error('torvak.js: ' + response.status);
+  return response.blob();
+}).then(function (blob) {
+  return URL.createObjectURL(blob);
+});
+
+// The files that come after the start, fetched one after another once the
+// first frame is up, and written where the kit looks for them.
+let laterFetched = false;
+function fetchLaterFiles() {
+  laterFetched = true;
+  laterFiles.reduce(function (before, path) {
+    return before.then(function () {
+      return fetch(path).then(function (response) {
+        if (!response.ok) throw new Error(path + ': ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        game.FS.writeFile(path, new Uint8Array(bytes));
+      }).catch(function () {});
+    });
+  }, Promise.resolve()).then(function () { tell({ laterFilesIn: true }); });
+}
+
+// Where the browser cannot hand the canvas over: a stand-in that posts each
+// picture to the page, which puts it on the canvas.
+function canvasByMessages() {
+  let last = null;
+  const context = {
+    putImageData: function (image) {
+      last = new ImageData(new Uint8ClampedArray(image.data), image.width, image.height);
+      const copy = new Uint8ClampedArray(image.data);
+      tell({ picture: copy, width: image.width, height: image.height }, [copy.buffer]);
+    },
+    getImageData: function () { return last; }
+  };
+  return { getContext: function () { return context; } };
+}
+
+// The samples the kit mixes for the page, as the Web Audio's channels. Every
+// ask is answered, with no samples while the kit has no sound open.
+let running = false;  // the program's functions can be called
+function mixSound(frames) {
+  if (frames <= 0) return;
+  const at = running ? game._torvak_mix_for_page(frames) : 0;
+  if (!at) {
+    tell({ sound: null, frames: frames, rate: soundRate });
+    return;
+  }
+  const samples = HEAP16.subarray(at >> 1, (at >> 1) + 2 * frames);
+  const left = new Float32Array(frames), right = new Float32Array(frames);
+  for (let i = 0; i < frames; ++i) {
+    left[i] = samples[2 * i] / 32768;
+    right[i] = samples[2 * i + 1] / 32768;
+  }
+  tell({ sound: [left, right], frames: frames, rate: soundRate }, [left.buffer, right.buffer]);
+}
+
+function recorded() {
+  try {
+    return game.FS.readFile(recordPath, { encoding: 'utf8' });
+  } catch (error) {
+    return null;
+  }
+}
+
+// The program's Module (emscripten's `var Module` is this object); named
+// otherwise here, since a script's own `const Module` would clash with it.
+const game = self.Module = {
+  torvakInput: [],
+  torvakFetchLater: function (path) { return laterFiles.indexOf(path) >= 0; },
+  torvakEnded: function () { tell({ call: 'torvakEnded' }); },
+  torvakGameOver: function (status) {
+    tell({ call: 'torvakGameOver', args: [status], replay: recorded() });
+  },
+  print: function (text) { console.log(text); },
+  printErr: function (text) { tell({ call: 'printErr', args: [String(text)] }); },
+  setStatus: function (text) { tell({ call: 'setStatus', args: [text] }); },
+  onAbort: function (what) { tell({ call: 'onAbort', args: [String(what)] }); },
+  onRuntimeInitialized: function () {
+    running = true;
+    tell({ call: 'onRuntimeInitialized' });
+  },
+  instantiateWasm: function (imports, receive) {
+    compiled.then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        receive(instance, module);
+      });
+    }).catch(function (error) {
+      game.onAbort(String(error));
+    });
+    return {};
+  }
+};
+toldFields.forEach(function (name) {
+  let value;
+  Object.defineProperty(game, name, {
+    configurable: true,
+    enumerable: true,
+    get: function () { return value; },
+    set: function (now) {
+      if (now === value) return;
+      value = now;
+      tell({ set: { [name]: now } });
+      if (name === 'torvakFrame' && now >= 1 && !laterFetched) fetchLaterFiles();
+    }
+  });
+});
+
+self.onmessage = function (event) {
+  const message = event.data;
+  if (message.tick !== undefined) {
+    mixSound(message.sound | 0);
+    if (game.torvakOnTick) game.torvakOnTick(message.tick);
+  }
+  if (message.set) Object.assign(game, message.set);
+  if (message.keys) {
+    message.keys.forEach(function (key) {
+      const scancode = scancodes[key[1]];
+      if (scancode) game.torvakInput.push([key[0], scancode, key[2] ? 1 : 0]);
+    });
+  }
+  if (message.padPresses) {
+    message.padPresses.forEach(function (button) { game.torvakInput.push([3, button, 0]); });
+  }
+  if (message.call && running) game['_' + message.call].apply(null, message.args);
+  if (message.write) game.FS.writeFile(message.write[0], message.write[1]);
+  if (message.readPicture !== undefined) {
+    const picture = game.torvakPicture;
+    const image = picture ? picture.context.getImageData(0, 0, 640, 240) : null;
+    tell({ readPicture: message.readPicture, image: image });
+  }
+  if (message.program) {
+    compiled = compileCounting(message.program);
+  } else if (message.programBytes) {
+    tell({ arrived: message.programBytes.byteLength });
+    compiled = WebAssembly.compile(message.programBytes);
+  }
+  if (message.start) {
+    Object.assign(game, message.start.fields);
+    game.canvas = message.start.canvas || canvasByMessages();
+    programScript.then(function (url) {
+      importScripts(url);
+    }).catch(function (error) {
+      game.onAbort(String(error));
+    });
+  }
+};
