@@ -60,10 +60,9 @@ void SetSoundVolume(int percent);
 // the last start ended (its exit status), waits for the page to ask for the
 // next one, and returns that start's arguments, the program's name first.
 std::vector<std::string> AwaitNextStart(int exitStatus);
-// Gives the browser control once, for what has waited (input, painting, the
-// network). Called between the steps of a start: the browser compiles each
-// function at its first call, and each step is then a task of its own
-// rather than part of one long one.
+// Gives the worker's event loop control once, for what has waited (the
+// page's messages, the network). Called between the steps of a start, so
+// that the page's ticks and keys are taken while it starts.
 void HandOverToPage();
 #endif
 

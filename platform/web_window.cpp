@@ -179,9 +179,9 @@ EM_JS(void, putPicture, (const void* pixels, int width, int height), {
 // clang-format on
 
 constexpr int kPollMs = 10;
-// The longest the kit works before it hands the browser control while it
-// opens the window and the font: even measured on a machine four times faster
-// than a phone, the phone's task stays under the 50 ms a browser counts long.
+// The longest the kit works before it hands the worker's event loop control
+// while it opens the window and the font: the page's ticks, keys and the
+// program's arriving files are taken meanwhile, as they are between frames.
 constexpr double kWorkMs = 8;
 // What a frame gives to decoding the pictures the first frames did not draw,
 // sixteen rows at a time.
@@ -199,7 +199,7 @@ struct Window {
   bool closed = false;
   int presented = 0;
   int stopAt = -1;
-  double handedOverAt = 0;  // when the browser last had control, in ms
+  double handedOverAt = 0;  // when the event loop last had control, in ms
   // From the window's opening to the game's first look at its events. The
   // kit hands over only in its own opening of the window and the font, and
   // at that first look, all reached from main through direct calls, which
