@@ -1,8 +1,7 @@
 // The game's worker: the program runs here, off the page's thread, so that
 // neither its start nor its frames ever hold the page still. It draws on the
 // canvas the page hands over (an OffscreenCanvas); everything else passes as
-// messages. From the page: the program's bytes as they arrive, its start,
-// the keys, touches and gamepads, a tick at each animation frame with the
+// messages. From the page: the program's start, the keys, touches and gamepads, a tick at each animation frame with the
 // sound the page wants, the volumes, and files. To the page: what the
 // program sets for it to read (torvakFrame and the others), its calls
 // (torvakGameOver and the others), the sound the kit mixed, and how much has
@@ -53,12 +52,12 @@ function tell(message, transfer) {
   self.postMessage(message, transfer || []);
 }
 
-// The program's bytes compiled as they stream in, and counted for the page's
-// "Loading…".
-let compiled = null;
-function compileCounting(body) {
+// The program, asked for as the worker starts, compiled as it streams in and
+// counted for the page's "Loading…". The host's type for it does not matter.
+const compiled = fetch('torvak.wasm', { credentials: 'same-origin' }).then(function (response) {
+  if (!response.ok) throw new Error('torvak.wasm: ' + response.status);
   let bytes = 0;
-  const counted = body.pipeThrough(new TransformStream({
+  const counted = response.body.pipeThrough(new TransformStream({
     transform: function (chunk, controller) {
       bytes += chunk.length;
       tell({ arrived: bytes });
@@ -67,7 +66,7 @@ function compileCounting(body) {
   }));
   return WebAssembly.compileStreaming(
     new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
-}
+});
 
 // The program's script, asked for at once so that it is here by the start.
 const programScript = fetch('torvak.js', { credentials: 'same-origin' }).then(function (response) {
@@ -201,12 +200,6 @@ self.onmessage = function (event) {
     const picture = game.torvakPicture;
     const image = picture ? picture.context.getImageData(0, 0, 640, 240) : null;
     tell({ readPicture: message.readPicture, image: image });
-  }
-  if (message.program) {
-    compiled = compileCounting(message.program);
-  } else if (message.programBytes) {
-    tell({ arrived: message.programBytes.byteLength });
-    compiled = WebAssembly.compile(message.programBytes);
   }
   if (message.start) {
     Object.assign(game, message.start.fields);

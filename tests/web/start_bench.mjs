@@ -6,8 +6,13 @@
 // cache, then comes back to the page once its service worker has kept the
 // files. Prints the medians: the time from navigation to the first battle
 // frame and to the 60th, the longest main-thread task until then, and the
-// bytes that came over the network. Measures only: it fails on no time.
-//   node start_bench.mjs SITE_DIR [--runs N] [--lighthouse [--report FILE]] [--serve]
+// bytes that came over the network, the page's and its game worker's.
+// Measures only: it fails on no time.
+//   node start_bench.mjs SITE_DIR [--runs N] [--cpu RATE] [--lighthouse [--report FILE]]
+//                        [--serve]
+// Chromium's CPU throttling (--cpu, 4 unless given) slows the page's own
+// thread only, not the game's worker: --cpu 1 with the whole browser held to
+// a share of the processor by the system (a cgroup's CPU quota) slows both.
 // With --lighthouse, Lighthouse's mobile profile is run against the same
 // server and its four scores are printed too; --report keeps its whole JSON
 // report, whose audits say what each score lacks. With --serve it only serves
@@ -23,7 +28,7 @@ import puppeteer from 'puppeteer-core';
 
 const args = process.argv.slice(2);
 const site = path.resolve(args.find((a, i) => !a.startsWith('--') &&
-  !['--runs', '--report'].includes(args[i - 1])) || 'build-web/site');
+  !['--runs', '--report', '--cpu'].includes(args[i - 1])) || 'build-web/site');
 const runsAt = args.indexOf('--runs');
 const runs = runsAt >= 0 ? Number(args[runsAt + 1]) : 3;
 const withLighthouse = args.includes('--lighthouse');
@@ -36,7 +41,8 @@ const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, h
   isLandscape: true };
 const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
   uploadThroughput: 750e3 / 8 };
-const cpuSlowdown = 4;
+const cpuAt = args.indexOf('--cpu');
+const cpuSlowdown = cpuAt >= 0 ? Number(args[cpuAt + 1]) : 4;
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
@@ -105,18 +111,25 @@ function watchStart() {
   })(performance.now());
 }
 
-// The bytes that came over the network by the 60th frame, as the page's own
-// resource timing counts them: a file from the service worker counts none.
+// The bytes that came over the network by a time (since the epoch, in ms), as
+// the resource timing of the page or of a worker counts them: a file from the
+// service worker counts none.
+function transferredBy(end) {
+  return performance.getEntriesByType('navigation')
+    .concat(performance.getEntriesByType('resource'))
+    .filter((entry) => performance.timeOrigin + entry.responseEnd <= end)
+    .reduce((sum, entry) => sum + entry.transferSize, 0);
+}
+
 async function visit(page, address) {
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => window.torvakBench && window.torvakBench.sixtieth !== null,
     { timeout: 120000, polling: 100 });
-  return page.evaluate(() => Object.assign({}, window.torvakBench, {
-    bytes: performance.getEntriesByType('navigation')
-      .concat(performance.getEntriesByType('resource'))
-      .filter((entry) => entry.responseEnd <= window.torvakBench.sixtieth)
-      .reduce((sum, entry) => sum + entry.transferSize, 0),
-  }));
+  const bench = await page.evaluate(() => window.torvakBench);
+  const end = await page.evaluate(() => performance.timeOrigin + window.torvakBench.sixtieth);
+  let bytes = await page.evaluate(transferredBy, end);
+  for (const worker of page.workers()) bytes += await worker.evaluate(transferredBy, end);
+  return Object.assign(bench, { bytes });
 }
 
 async function oneRun(address) {
@@ -131,7 +144,7 @@ async function oneRun(address) {
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', slow4g);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+    if (cpuSlowdown !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
     const empty = await visit(page, address);
     // The worker takes its copies once the music is in; then the same page
     // again, at the same speeds.
