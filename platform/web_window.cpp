@@ -13,7 +13,9 @@
 // script passes each on as a message; the page's own Module mirrors them):
 //   torvakSeed      the generator's seed (tests), else one from the clock
 //   torvakStopAt    after this many presented frames the game stands still
-//   torvakFrame     frames presented so far
+//   torvakFrame     frames presented so far (the page's copy follows it only
+//                   if the page set torvakTellFrames at the start: the
+//                   tests and the benchmark do)
 //   torvakStopped   true once the game stands still at torvakStopAt
 //   torvakWaiting   true while the game waits for any key
 //   torvakEnded()   called when the game has ended (its last frame stays)

@@ -1,14 +1,19 @@
 // The game's worker: the program runs here, off the page's thread, so that
-// neither its start nor its frames ever hold the page still. It draws on the
-// canvas the page hands over (an OffscreenCanvas); everything else passes as
-// messages. From the page: the program's start, the keys, touches and gamepads, a tick at each animation frame with the
-// sound the page wants, the volumes, and files. To the page: what the
-// program sets for it to read (torvakFrame and the others), its calls
-// (torvakGameOver and the others), the sound the kit mixed, and how much has
-// arrived. tools/build-web writes in the files fetched after the start.
+// neither its start nor its frames ever hold the page still. It asks for the
+// program as it starts, and draws on the canvas the page hands over (an
+// OffscreenCanvas); its own animation frames pace the game. Everything else
+// passes as messages. From the page: the program's start, the keys, touches
+// and gamepads, the sound it wants played next, the volumes, files to write,
+// and, where the worker has no animation frames of its own, a tick at each
+// of the page's. To the page: what the program sets for it to read
+// (torvakFrame and the others), its calls (torvakGameOver and the others),
+// the sound the kit mixed, and how much of the program has arrived.
+// tools/build-web writes in the files fetched after the start.
 'use strict';
 
-// What the page reads of the game: each change is told to it.
+// What the page reads of the game: each change is told to it, but the frame
+// count only to a page that follows it (the tests, the benchmark), since it
+// changes at every frame.
 const toldFields = ['torvakFrame', 'torvakStopped', 'torvakWaiting', 'torvakHeld'];
 // The page's replay of the last game, read back at each game's end.
 const recordPath = '/torvak.replay';
@@ -172,18 +177,26 @@ toldFields.forEach(function (name) {
     set: function (now) {
       if (now === value) return;
       value = now;
-      tell({ set: { [name]: now } });
       if (name === 'torvakFrame' && now >= 1 && !laterFetched) fetchLaterFiles();
+      if (name !== 'torvakFrame' || game.torvakTellFrames) tell({ set: { [name]: now } });
     }
   });
 });
 
+// The worker's own animation frames, which the browser gives a worker that
+// draws on a canvas handed over, pace the game, and the page has no task at
+// each frame; without them, the page's ticks do.
+function paceByOwnFrames() {
+  requestAnimationFrame(function frame(now) {
+    if (game.torvakOnTick) game.torvakOnTick(now);
+    requestAnimationFrame(frame);
+  });
+}
+
 self.onmessage = function (event) {
   const message = event.data;
-  if (message.tick !== undefined) {
-    mixSound(message.sound | 0);
-    if (game.torvakOnTick) game.torvakOnTick(message.tick);
-  }
+  if (message.sound) mixSound(message.sound);
+  if (message.tick !== undefined && game.torvakOnTick) game.torvakOnTick(message.tick);
   if (message.set) Object.assign(game, message.set);
   if (message.keys) {
     message.keys.forEach(function (key) {
@@ -204,6 +217,10 @@ self.onmessage = function (event) {
   if (message.start) {
     Object.assign(game, message.start.fields);
     game.canvas = message.start.canvas || canvasByMessages();
+    if (message.start.canvas && typeof requestAnimationFrame === 'function') {
+      paceByOwnFrames();
+      tell({ ownFrames: true });
+    }
     programScript.then(function (url) {
       importScripts(url);
     }).catch(function (error) {

@@ -164,18 +164,22 @@ function serve() {
   });
 }
 
-// A new tab. Chromium now and then drops the driver's session while a
+// A new tab, counting the game's frames. Chromium now and then drops the driver's session while a
 // service worker of the site comes or goes, and refuses that one call; the
 // next is taken.
 async function newPage(browser) {
+  let page;
   try {
-    return await browser.newPage();
+    page = await browser.newPage();
   } catch (error) {
     if (!/Session with given id not found/.test(error.message)) throw error;
     console.log(`     (a new tab was refused: ${error.message}; asked again)`);
     await pause(1000);
-    return browser.newPage();
+    page = await browser.newPage();
   }
+  // The checks follow the frames the game presents (Module.torvakFrame).
+  await page.evaluateOnNewDocument(() => { window.torvakCountFrames = true; });
+  return page;
 }
 
 async function open(browser, url, { viewport, beforeStart } = {}) {

@@ -90,8 +90,10 @@ function serve() {
 }
 
 // In the page from its first line: the time of the first and the 60th
-// presented frame (polled at each animation frame) and every long task.
+// presented frame (polled at each animation frame; the page follows the
+// frames only when asked) and every long task.
 function watchStart() {
+  window.torvakCountFrames = true;
   window.torvakBench = { first: null, sixtieth: null, longest: 0 };
   new PerformanceObserver((list) => {
     for (const task of list.getEntries()) {
