@@ -60,11 +60,11 @@ struct Audio {
   std::map<int, std::string> paths;  // game thread only, like the rest below
   std::vector<std::string> started;  // headless only: no one reads it in the game
   std::function<void(const int16_t*, int)> sink;
-  std::vector<LaterSound> later;  // the page's only
-  bool deviceAwaited = false;     // the page's: opened once the page has sound
-  bool pagePlays = false;         // the page's: it plays what it asks the kit to mix
+  std::vector<LaterSound> later;   // the page's only
+  bool deviceAwaited = false;      // the page's: opened once the page has sound
+  bool pagePlays = false;          // the page's: it plays what it asks the kit to mix
   std::vector<int16_t> pageBlock;  // the page's: the last block it mixed
-  MixVolumes volumes;             // under the device lock
+  MixVolumes volumes;              // under the device lock
 };
 
 // Never destroyed: sound references released at program exit still call
@@ -197,8 +197,8 @@ void openAudioWhenAllowed() {
 
 // The worker has no audio device: the page plays the kit's samples, at the
 // kit's rate (the browser converts them to its own), and asks for as many as
-// keep its queue ahead of its audio clock, as a device's callback would. Called from the worker's script between the game's steps,
-// never within one.
+// keep its queue ahead of its audio clock, as a device's callback would.
+// Called from the worker's script between the game's steps, never within one.
 extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* torvak_mix_for_page(int frames) {
   Audio& a = audio();
   if (!a.pagePlays || frames <= 0 || frames > a.rate) return nullptr;
