@@ -223,6 +223,7 @@ self.onmessage = function (event) {
     }
     programScript.then(function (url) {
       importScripts(url);
+      URL.revokeObjectURL(url);
     }).catch(function (error) {
       game.onAbort(String(error));
     });
