@@ -61,11 +61,16 @@ function tell(message, transfer) {
 // counted for the page's "Loading…". The host's type for it does not matter.
 const compiled = fetch('torvak.wasm', { credentials: 'same-origin' }).then(function (response) {
   if (!response.ok) throw new Error('torvak.wasm: ' + response.status);
-  let bytes = 0;
+  // Told to the page at most every tenth of a second: each telling is a
+  // task of the page's, and a new text to lay out.
+  let bytes = 0, toldAt = -Infinity;
   const counted = response.body.pipeThrough(new TransformStream({
     transform: function (chunk, controller) {
       bytes += chunk.length;
-      tell({ arrived: bytes });
+      if (performance.now() - toldAt >= 100) {
+        toldAt = performance.now();
+        tell({ arrived: bytes });
+      }
       controller.enqueue(chunk);
     }
   }));
