@@ -468,6 +468,30 @@ async function framesAreTheRunners({ browser, url, stills }) {
   }
 }
 
+// A browser that cannot hand its canvas to a worker: the worker posts each
+// picture, the page puts it on the canvas, and the page's own animation
+// frames pace the game. The canvas still shows the runner's frame.
+async function framesWithoutOffscreenCanvas({ browser, url, stills }) {
+  const frame = comparedFrames[comparedFrames.length - 1];
+  const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=${frame}`,
+    { beforeStart: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; } });
+  await until(page, () => window.Module && Module.torvakStopped === true);
+  const shown = Buffer.from(await page.evaluate(() => {
+    const rgba = document.getElementById('canvas').getContext('2d')
+      .getImageData(0, 0, 640, 240).data;
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 4) {
+      text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+    }
+    return btoa(text);
+  }), 'base64');
+  const off = differing(shown, stills.get(frame));
+  check(off.length === 0, `without an OffscreenCanvas, frame ${frame} on the page's canvas is ` +
+    `the runner's shot` + (off.length ? ` (${off.length} pixels differ)` : ''));
+  checkNoError(errors);
+  await page.close();
+}
+
 // Holding Z: the giant strikes where, without keys, it stands still.
 async function holdingZStrikes({ browser, url, stills }) {
   const frame = strikeFrame;
@@ -1056,6 +1080,7 @@ async function frameRatesThrottled({ browser, url }) {
 const steps = [
   plainPlay,
   framesAreTheRunners,
+  framesWithoutOffscreenCanvas,
   holdingZStrikes,
   azertyKeyStrikes,
   wholeGameWithKeys,
