@@ -232,17 +232,20 @@ async function quietlyUntil(cdp, expression, timeout = 120000) {
   }
 }
 
-async function canvasRgb(page) {
-  const base64 = await page.evaluate(async () => {
-    // The game's worker draws on the canvas's OffscreenCanvas, and reads
-    // back what it shows.
-    const rgba = (await Module.torvakReadPicture()).data;
+// The picture as RGB bytes: as the game's worker reads back what it drew on
+// the canvas's OffscreenCanvas, or, with onPage, from the page's own canvas
+// (where the worker posts its pictures to the page).
+async function canvasRgb(page, { onPage = false } = {}) {
+  const base64 = await page.evaluate(async (fromPage) => {
+    const rgba = fromPage
+      ? document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 240).data
+      : (await Module.torvakReadPicture()).data;
     let text = '';
     for (let i = 0; i < rgba.length; i += 4) {
       text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
     }
     return btoa(text);
-  });
+  }, onPage);
   return Buffer.from(base64, 'base64');
 }
 
@@ -476,16 +479,7 @@ async function framesWithoutOffscreenCanvas({ browser, url, stills }) {
   const { page, errors } = await open(browser, `${url}?seed=${seed}&stop=${frame}`,
     { beforeStart: () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; } });
   await until(page, () => window.Module && Module.torvakStopped === true);
-  const shown = Buffer.from(await page.evaluate(() => {
-    const rgba = document.getElementById('canvas').getContext('2d')
-      .getImageData(0, 0, 640, 240).data;
-    let text = '';
-    for (let i = 0; i < rgba.length; i += 4) {
-      text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-    }
-    return btoa(text);
-  }), 'base64');
-  const off = differing(shown, stills.get(frame));
+  const off = differing(await canvasRgb(page, { onPage: true }), stills.get(frame));
   check(off.length === 0, `without an OffscreenCanvas, frame ${frame} on the page's canvas is ` +
     `the runner's shot` + (off.length ? ` (${off.length} pixels differ)` : ''));
   checkNoError(errors);
