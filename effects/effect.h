@@ -18,6 +18,7 @@ enum EffectKind : uint32_t {
   ShockWave = 2,
   DeflectedArrow = 3,
   Soul = 4,
+  EffectKindCount,  // not a kind: each one before it has its entry in effects/effect_kinds.h
 };
 
 struct Effect {

@@ -4,6 +4,7 @@
 
 #include "assets/sound_cache.h"
 #include "effects/effect.h"
+#include "effects/effect_kinds.h"
 #include "enemies/blows.h"
 #include "enemies/enemy_states.h"
 #include "enemies/zone.h"
@@ -62,20 +63,22 @@ constexpr int32_t kSoulSwayCentreX = 170;
 constexpr int32_t kSoulPictures = 4;
 constexpr int32_t kSoulLastUpdate = 600;
 
-bool updateBeam(Effect& beam) {
-  // The flash lies over the giant's picture.
-  DrawImage(kGiantX, kGiantY, imageFrame(beam.beamEffectImages, beam.counter / kUpdatesPerPicture),
-            kTransparent);
-  beam.counter += 1;
-  return beam.counter >= kBeamUpdates;
-}
-
 // Where a blast stands along the ground, from its delay.
 int32_t blastX(int32_t delay) {
   return static_cast<int32_t>(
       kBlastArcRadius * std::cos((delay - kFirstBlastDelay) * kBlastPi / kBlastDelayPerHalfTurn -
                                  kBlastArcStart) +
       kBlastArcCentreX);
+}
+
+}  // namespace
+
+bool updateBeam(Effect& beam) {
+  // The flash lies over the giant's picture.
+  DrawImage(kGiantX, kGiantY, imageFrame(beam.beamEffectImages, beam.counter / kUpdatesPerPicture),
+            kTransparent);
+  beam.counter += 1;
+  return beam.counter >= kBeamUpdates;
 }
 
 bool updateBlast(Effect& blast) {
@@ -187,21 +190,4 @@ bool updateSoul(Effect& soul) {
   return soul.counter > kSoulLastUpdate;
 }
 
-}  // namespace
-
-bool Effect::update() {
-  switch (kind) {
-    case Beam:
-      return updateBeam(*this);
-    case Blast:
-      return updateBlast(*this);
-    case ShockWave:
-      return updateShockWave(*this);
-    case DeflectedArrow:
-      return updateDeflectedArrow(*this);
-    case Soul:
-      return updateSoul(*this);
-    default:
-      return true;  // an unknown kind ends at once
-  }
-}
+bool Effect::update() { return effectKind(kind).update(*this); }

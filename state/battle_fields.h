@@ -60,20 +60,36 @@ void forEachBattleField(Visit&& visit) {
   (std::make_index_sequence<std::tuple_size_v<decltype(kBattleFields)>>{});
 }
 
-// The numbers the checksum and the log take of a record, in their order. Of
-// the giant's values they leave out its pictures and three more:
-// currentImage, a kit handle whose number follows the order pictures were
-// loaded in rather than the play; previousHp, the giantHp that the previous
-// frame ended with, taken in by that frame; and previousHpSet, true from the
-// first frame on.
+// The numbers the checksum and the log take of a record, in their order. Each
+// binds every member of its record by name, in the record's order, taken or
+// left out with its reason: a member added to the record fails to compile here
+// ("N names provided for structured binding") until it is one or the other.
 inline std::array<int64_t, 4> fieldNumbers(const Giant& g) {
-  return {g.closeBlowTimer, g.needleTimer, g.beamTimer, g.clapTimer};
+  const auto& [closeBlowTimer, needleTimer, beamTimer, clapTimer,
+               // Pictures, whose kit handles follow the order they were loaded in.
+               waitImage, closeBlowImages, needleImages, beamImages, beamEffectImages, clapImages,
+               // A kit handle too, whose number follows the order pictures were
+               // loaded in rather than the play.
+               currentImage,
+               // The giantHp that the previous frame ended with, taken in by that frame.
+               previousHp,
+               // True from the first frame on.
+               previousHpSet] = g;
+  return {closeBlowTimer, needleTimer, beamTimer, clapTimer};
 }
 inline std::array<int64_t, 8> fieldNumbers(const Enemy& e) {
-  return {e.state, e.timer, e.hp, e.x, e.y, e.vx, e.vy, e.animCounter};
+  const auto& [state, timer, hp, x, y, vx, vy, animCounter,
+               // Pictures, whose kit handles follow the order they were loaded in.
+               soldierRunImages, soldierShootImages, flyerImage, flyerFallImages, summonerImages,
+               bruteRunImages, bruteHopImage, bruteLeapImage, bruteSlashImages,
+               bruteKnockbackImage] = e;
+  return {state, timer, hp, x, y, vx, vy, animCounter};
 }
 inline std::array<int64_t, 7> fieldNumbers(const Effect& e) {
-  return {e.kind, e.counter, e.delay, e.x, e.y, e.vx, e.vy};
+  const auto& [kind, counter, delay, vx, vy, x, y,
+               // Pictures, whose kit handles follow the order they were loaded in.
+               beamEffectImages, blastImages, soulImages] = e;
+  return {kind, counter, delay, x, y, vx, vy};
 }
 
 namespace battle_fields_detail {

@@ -336,7 +336,7 @@ TEST_F(EffectsTest, SoulFramesCycleEveryFourUpdates) {
 TEST_F(EffectsTest, AnUnknownKindEndsAtOnceDrawingNothing) {
   clearScreen(MakeColor(10, 20, 30));
   const std::vector<uint16_t> before(kit::BackBuffer(), kit::BackBuffer() + 640 * 240);
-  Effect odd(0, static_cast<EffectKind>(5));
+  Effect odd(0, EffectKindCount);
   EXPECT_TRUE(odd.update());
   EXPECT_EQ(std::memcmp(before.data(), kit::BackBuffer(), before.size() * 2), 0);
 }

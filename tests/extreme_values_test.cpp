@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "effects/effect_kinds.h"
+#include "enemies/enemy_states.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -92,14 +94,11 @@ std::vector<ExtremeCase> extremeCases() {
                        ",\"fadeCounter\":" + kMax + ",\"killCount\":" + kUnsignedMax + "}",
                    keys});
 
-  const char* const states[] = {"Walk",     "Flung",     "Shoot",      "Arrow",
-                                "Flyer",    "FlyerFall", "Summoner",   "BruteRun",
-                                "BruteHop", "BruteLeap", "BruteSlash", "BruteKnockback"};
   const std::vector<std::string> enemyFields = {"x", "y", "timer", "hp", "vx", "vy"};
-  for (const char* state : states) {
-    cases.push_back({state,
+  for (const EnemyStateEntry& state : kEnemyStates) {
+    cases.push_back({state.name,
                      "{\"enemies\":[" +
-                         extremeRecords("state", "\"" + std::string(state) + "\"", enemyFields,
+                         extremeRecords("state", "\"" + std::string(state.name) + "\"", enemyFields,
                                         ",\"animCounter\":" + kUnsignedMax) +
                          "]}",
                      keys});
@@ -107,16 +106,15 @@ std::vector<ExtremeCase> extremeCases() {
   cases.push_back(
       {"UnknownStates", "{\"enemies\":[{\"state\":" + kMin + "},{\"state\":" + kMax + "}]}", keys});
 
-  const char* const kinds[] = {"Beam", "Blast", "ShockWave", "DeflectedArrow", "Soul"};
   const std::vector<std::string> effectFields = {"delay", "counter", "x", "y", "vx", "vy"};
   // Each kind's records fly among soldiers and brutes they may strike.
   const std::string targets =
       R"({"state":"Walk","x":300,"y":208},{"state":"Flyer","x":260,"y":60,"vx":-1},)"
       R"({"state":"BruteHop","x":300,"y":150})";
-  for (const char* kind : kinds) {
-    cases.push_back({kind,
+  for (const EffectKindEntry& kind : kEffectKinds) {
+    cases.push_back({kind.name,
                      "{\"enemies\":[" + targets + "],\"effects\":[" +
-                         extremeRecords("kind", "\"" + std::string(kind) + "\"", effectFields, "") +
+                         extremeRecords("kind", "\"" + std::string(kind.name) + "\"", effectFields, "") +
                          "]}",
                      keys});
   }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "effects/effect.h"
+#include "effects/effect_kinds.h"
 #include "enemies/enemy_states.h"
 #include "game/ending.h"
 #include "input/input_file.h"
@@ -20,8 +21,11 @@ constexpr auto kStateNames = [] {
   for (size_t i = 0; i < names.size(); ++i) names[i] = kEnemyStates[i].name;
   return names;
 }();
-constexpr std::array<const char*, 5> kKindNames = {"Beam", "Blast", "ShockWave", "DeflectedArrow",
-                                                   "Soul"};
+constexpr auto kKindNames = [] {
+  std::array<const char*, std::size(kEffectKinds)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kEffectKinds[i].name;
+  return names;
+}();
 
 // Reads one object's fields, naming the JSON position of whatever is wrong.
 struct Reader {
