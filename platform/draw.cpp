@@ -1,6 +1,7 @@
 // Software drawing on the 640 x 240 RGB565 back buffer, identical in the game
 // and the headless runner. Every shape is clipped in 64-bit arithmetic first,
-// so huge coordinates cannot overflow. Nothing here allocates.
+// so huge coordinates cannot overflow. Nothing here allocates. The
+// state-only kit draws nothing: no value of the battle is read back from here.
 #include "platform/draw.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "platform/images.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "platform/kit_core.h"
 
 namespace kit::detail {
 namespace {
@@ -418,6 +420,7 @@ int SetBlendMode(int mode, int value) {
 }
 
 int DrawRectangle(int x1, int y1, int x2, int y2, int colour, int filled) {
+  if (kit::detail::isStateOnly()) return 0;
   if (x2 <= x1 || y2 <= y1 || kit::detail::invisible()) return 0;
   const uint16_t c = static_cast<uint16_t>(colour);
   const int64_t left = std::max(x1, 0), right = std::min(x2, kWidth);
@@ -449,6 +452,7 @@ int DrawRectangle(int x1, int y1, int x2, int y2, int colour, int filled) {
 }
 
 int DrawImage(int x, int y, int handle, int transparent) {
+  if (kit::detail::isStateOnly()) return 0;
   const Image* image = kit::detail::findImage(handle);
   if (!image) return -1;
   if (!kit::detail::invisible()) kit::detail::drawUpright(x, y, *image, transparent != 0, false);
@@ -457,6 +461,7 @@ int DrawImage(int x, int y, int handle, int transparent) {
 
 int DrawImageRotated(int x, int y, double scale, double angle, int handle, int transparent,
                      int mirrored) {
+  if (kit::detail::isStateOnly()) return 0;
   const Image* image = kit::detail::findImage(handle);
   if (!image) return -1;
   if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle)) return -1;
@@ -500,6 +505,7 @@ int DrawImageRotated(int x, int y, double scale, double angle, int handle, int t
 }
 
 int DrawCircleShape(int x, int y, int radius, int colour, int filled) {
+  if (kit::detail::isStateOnly()) return 0;
   if (radius < 0 || kit::detail::invisible()) return 0;
   const uint16_t c = static_cast<uint16_t>(colour);
   const int64_t r = radius;
@@ -527,6 +533,7 @@ int DrawCircleShape(int x, int y, int radius, int colour, int filled) {
 }
 
 int DrawSegment(int x1, int y1, int x2, int y2, int colour, int thickness) {
+  if (kit::detail::isStateOnly()) return 0;
   if (kit::detail::invisible()) return 0;
   const uint16_t c = static_cast<uint16_t>(colour);
   const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;

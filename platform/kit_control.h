@@ -13,6 +13,12 @@ namespace kit {
 // Choose the headless backend before InitKit: no window, no audio device, no
 // pacing. Keys come from the keyboard source, the generator from the seed.
 void UseHeadless(bool headless);
+// With the headless backend, before InitKit: the battle's state alone, for
+// verifying a replay. Nothing is drawn or mixed and no picture's pixels or
+// sound's samples are decoded (a picture's size comes from its file's
+// header); every value of the battle, and every sound started, is as with
+// drawing and sound, given whole asset files.
+void UseStateOnly(bool stateOnly);
 // The seed InitKit gives the generator: headless 1 unless set; the window
 // takes one from the clock unless set (a replay sets it).
 void SetRandomSeed(uint32_t seed);

@@ -29,6 +29,8 @@ struct Settings {
 
 Settings settings;
 bool headless = false;
+bool stateOnlyAsked = false;
+bool stateOnly = false;  // from InitKit to EndKit: headless and asked
 bool running = false;
 bool closed = false;  // headless: set by kit::CloseWindow
 uint32_t seed = 1;
@@ -40,6 +42,7 @@ std::function<void(uint8_t keys[256])> keyboardSource;
 
 bool isHeadless() { return headless; }
 bool isRunning() { return running; }
+bool isStateOnly() { return stateOnly; }
 
 }  // namespace kit::detail
 
@@ -47,6 +50,10 @@ namespace kit {
 
 void UseHeadless(bool headless) {
   if (!detail::running) detail::headless = headless;
+}
+
+void UseStateOnly(bool stateOnly) {
+  if (!detail::running) detail::stateOnlyAsked = stateOnly;
 }
 
 void SetRandomSeed(uint32_t seed) {
@@ -106,6 +113,10 @@ int InitKit() {
   }
   detail::resetDrawing();
   detail::resetColourKey();
+  detail::stateOnly = detail::headless && detail::stateOnlyAsked;
+  // Pictures then take their sizes from their headers and never their
+  // pixels, since nothing draws.
+  if (detail::stateOnly) detail::setPicturesDecodedLater(true);
   detail::running = true;
   detail::openAudio(detail::headless);
   return 0;
@@ -123,6 +134,8 @@ int EndKit() {
   detail::closeAudio();
   detail::closeText();
   if (!detail::headless) detail::closeWindow();
+  if (detail::stateOnly) detail::setPicturesDecodedLater(false);
+  detail::stateOnly = false;
   detail::running = false;
   detail::closed = false;
   return 0;
@@ -131,7 +144,7 @@ int EndKit() {
 int PresentFrame() {
   if (!detail::running) return -1;
   if (detail::headless) {
-    detail::mixHeadlessFrame();
+    if (!detail::stateOnly) detail::mixHeadlessFrame();
   } else {
     detail::presentWindow();
   }

@@ -6,5 +6,6 @@ namespace kit::detail {
 
 bool isHeadless();
 bool isRunning();  // between a successful InitKit and EndKit
+bool isStateOnly();  // the headless kit keeps the battle's state alone
 
 }  // namespace kit::detail

@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
+#include "platform/kit_core.h"
 #include "platform/mixer.h"
 
 namespace kit::detail {
@@ -305,6 +306,11 @@ int LoadSoundFile(const char* path, int buffers, int) {
   if (loadLater(a, path, std::clamp(buffers, 1, kMaxBuffers), later)) return later;
 #endif
   auto samples = [&]() -> Samples {
+    // The state-only kit never mixes: a sound is its handle and its path.
+    if (isStateOnly()) {
+      if (!isRegularFile(assetPath(path))) return nullptr;
+      return std::make_shared<const std::vector<int16_t>>(2, int16_t{0});
+    }
     std::optional<Pcm> pcm = decodeSoundFile(path);
     if (!pcm) return nullptr;
     // Already in the mixer's format (the music is): kept, not copied.

@@ -290,7 +290,10 @@ void paintMask(int x, int y, const TextMask& mask, int colour) {
 }
 
 // The font while the kit runs, or null: then text draws nothing.
-TTF_Font* usableFont() { return kit::detail::isRunning() ? defaultFont() : nullptr; }
+// The state-only kit draws no text, so it never opens the font.
+TTF_Font* usableFont() {
+  return kit::detail::isRunning() && !kit::detail::isStateOnly() ? defaultFont() : nullptr;
+}
 
 void drawText(TTF_Font* font, int x, int y, const std::string& line, int colour) {
   if (line.empty()) return;

@@ -98,9 +98,13 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv) {
   CLI::Option* scenario =
       app.add_option("--scenario", options.scenarioPath, "starting state (JSON)");
   app.add_option("--log", options.logPath, "per-frame JSON-lines state log; - for stdout");
-  app.add_option("--shot", shots, "N:FILE or eN:FILE, PNG of a presented frame")
-      ->allow_extra_args(false);
-  app.add_option("--wav", options.wavPath, "everything the mixer played, as WAV");
+  CLI::Option* shot =
+      app.add_option("--shot", shots, "N:FILE or eN:FILE, PNG of a presented frame")
+          ->allow_extra_args(false);
+  CLI::Option* wav = app.add_option("--wav", options.wavPath, "everything the mixer played, as WAV");
+  app.add_flag("--state-only", options.stateOnly,
+               "the battle's state alone: nothing drawn or mixed, the same log, faster")
+      ->excludes(shot, wav);
   app.add_option("--replay", options.replayPath,
                  "a game recorded by torvak --record, checked frame by frame")
       ->excludes(seed, frameLimit, keys, scenario);
@@ -144,6 +148,7 @@ int runSim(const SimOptions& options) {
   }
 
   kit::UseHeadless(true);
+  kit::UseStateOnly(options.stateOnly);
   kit::SetRandomSeed(options.seed);
   int64_t nextFrame = 1;  // the frame that the next keyboard read precedes
   bool onEpitaph = false;

@@ -26,6 +26,7 @@ struct SimOptions {
   std::vector<ShotRequest> shots;
   std::string replayPath;  // seed, keys and end come from the replay
   Comforts comforts;       // --reduce-flashing, --english-epitaph
+  bool stateOnly = false;  // --state-only: no drawing, no sound, the same log
 };
 
 // Reads the command line; throws SimInputError for a bad option. Returns
