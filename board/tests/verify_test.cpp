@@ -1,0 +1,193 @@
+// The verification itself, in this process and in the child: real recorded
+// games accepted with the runner's own figures, a changed key refused at its
+// frame, a forged outcome line of no effect, and the cheap checks' refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "board/tests/verify_support.h"
+#include "board/verify.h"
+#include "state/battle_state.h"
+
+namespace {
+
+struct Way {
+  const char* name;
+  std::function<Verdict(const std::string&)> verify;
+};
+
+const Way kWays[] = {
+    {"here", [](const std::string& text) { return verifyReplayHere(text, TORVAK_DATA_DIR); }},
+    {"in a child",
+     [](const std::string& text) {
+       return verifyInChild(text, TORVAK_DATA_DIR, defaultVerifyLimits(), TORVAK_VERIFIER_PATH);
+     }},
+};
+
+std::string epitaphReplay() {
+  return readFile(std::string(TORVAK_REPLAYS_DIR) + "/recorded/epitaph.torvak-replay");
+}
+
+TEST(Verify, RecordedGamesAreAcceptedWithTheRunnersFigures) {
+  const std::vector<std::string> finished = finishedRecordedReplays();
+  ASSERT_FALSE(finished.empty());
+  for (const std::string& path : finished) {
+    const RunnerFigures runner = runnerFigures(path);
+    ASSERT_GT(runner.epitaphFrames, 0) << path;
+    const std::string text = readFile(path);
+    const uint32_t seed = uint32_t(std::stoul(text.substr(text.find("seed ") + 5)));
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(path + ", " + way.name);
+      const Verdict verdict = way.verify(text);
+      EXPECT_TRUE(verdict.accepted) << verdict.reason;
+      EXPECT_FALSE(verdict.serverFault);
+      EXPECT_EQ(verdict.seed, seed);
+      EXPECT_EQ(verdict.frames, runner.frames);
+      EXPECT_EQ(verdict.days, runner.frames / kDayFrames);
+      EXPECT_EQ(verdict.kills, uint32_t(runner.kills));
+    }
+  }
+}
+
+TEST(Verify, AReplayWithAKeyChangedIsRefusedAtTheFrameTheRunnerFinds) {
+  // A key pressed where the game had none, and, in a game with keys, the
+  // first rule's key swapped for another: the runner's own replay names the
+  // frame whose checksum differs.
+  std::vector<std::pair<std::string, std::string>> changed = {
+      {"epitaph, Z at frame 100", replaced(epitaphReplay(), "check 120 ", "100 Z\ncheck 120 ")},
+  };
+  for (const std::string& path : finishedRecordedReplays()) {
+    const std::string text = readFile(path);
+    for (const char* rule : {" Z\n", " X\n", " C\n", " V\n"}) {
+      if (text.find(rule) == std::string::npos) continue;
+      const std::string other = std::string(rule) == " Z\n" ? " V\n" : " Z\n";
+      changed.emplace_back(path + ", a key swapped", replaced(text, rule, other));
+      break;
+    }
+  }
+  for (const auto& [what, text] : changed) {
+    const std::string file = writeTempFile(text);
+    const ProgramRun runner = runSimProgram("--replay '" + file + "'");
+    std::filesystem::remove(file);
+    ASSERT_EQ(runner.status, 1) << what << ": " << runner.err;
+    const size_t at = runner.err.find(": frame ");
+    ASSERT_NE(at, std::string::npos) << runner.err;
+    const int frame = std::stoi(runner.err.substr(at + 8));
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(what + ", " + way.name);
+      const Verdict verdict = way.verify(text);
+      EXPECT_FALSE(verdict.accepted);
+      EXPECT_FALSE(verdict.serverFault);
+      EXPECT_EQ(verdict.reason, "the checksum differs at frame " + std::to_string(frame));
+    }
+  }
+}
+
+TEST(Verify, AForgedOutcomeLineChangesNothing) {
+  const std::string original = epitaphReplay();
+  const std::string outcome = "outcome frames 3692 epitaph 316 kills 0 exit 0\n";
+  const Verdict honest = verifyReplayHere(original, TORVAK_DATA_DIR);
+  ASSERT_TRUE(honest.accepted) << honest.reason;
+  const std::string forged[] = {
+      replaced(original, outcome, "outcome frames 3692 epitaph 316 kills 99999 exit 0\n"),
+      replaced(original, outcome, "outcome frames 3692 epitaph 1 kills 4000000000 exit 7\n"),
+      replaced(replaced(original, "ended by key\n", "closed at epitaph frame 9\n"), outcome,
+               "outcome frames 3692 epitaph 9 kills 500 exit 0\n"),
+  };
+  for (const std::string& text : forged) {
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(way.name);
+      const Verdict verdict = way.verify(text);
+      EXPECT_TRUE(verdict.accepted) << verdict.reason;
+      EXPECT_EQ(verdict.frames, honest.frames);
+      EXPECT_EQ(verdict.days, honest.days);
+      EXPECT_EQ(verdict.kills, honest.kills);
+    }
+  }
+}
+
+// A battle cut short or run on: its last checksum moved, with the outcome.
+TEST(Verify, ABattleThatDoesNotEndWhereTheReplaySaysIsRefused) {
+  const std::string original = epitaphReplay();
+  const std::string shorter = replaced(
+      replaced(original, "check 3692 6be49b61fdc29ddd\n", "check 3690 6be49b61fdc29ddd\n"),
+      "outcome frames 3692", "outcome frames 3690");
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    const Verdict verdict = way.verify(shorter);
+    EXPECT_FALSE(verdict.accepted);
+    EXPECT_EQ(verdict.reason, "the checksum differs at frame 3690");
+  }
+}
+
+std::string replayToFrame(int64_t lastFrame, bool finished) {
+  std::string text = "torvak-replay 1\nseed 5\n";
+  for (int64_t frame = 60; frame <= lastFrame; frame += 60) {
+    text += "check " + std::to_string(frame) + " 0123456789abcdef\n";
+  }
+  if (finished) text += "ended by key\noutcome frames " + std::to_string(lastFrame / 60 * 60) +
+                        " epitaph 316 kills 0 exit 0\n";
+  return text;
+}
+
+TEST(Verify, TheCheapChecksRefuseWithoutPlaying) {
+  const std::string good = epitaphReplay();
+  const struct {
+    const char* what;
+    std::string text;
+    const char* said;  // in the reason
+  } refused[] = {
+      {"empty", "", "not a replay"},
+      {"garbage", "hello\x01\xff", "not a replay"},
+      {"JSON", "{\"replay\": 1}\n", "not a replay"},
+      {"a newer format", replaced(good, "torvak-replay 1\n", "torvak-replay 2\n"), "newer"},
+      {"an older format", replaced(good, "torvak-replay 1\n", "torvak-replay 0\n"), "older"},
+      {"unfinished", readFile(std::string(TORVAK_REPLAYS_DIR) + "/unfinished.replay"),
+       "did not reach its epitaph"},
+      {"cut before its outcome", good.substr(0, good.find("outcome")), "not a replay"},
+      {"closed in the battle", readFile(std::string(TORVAK_REPLAYS_DIR) + "/closed.replay"),
+       "did not reach its epitaph"},
+      {"over the frame cap", "torvak-replay 1\nseed 5\n1-2160001 Z\n", "over the board's"},
+      {"two billion frames of keys", "torvak-replay 1\nseed 5\n1-2000000000 Z\n",
+       "over the board's"},
+      {"a checksum at two billion",
+       "torvak-replay 1\nseed 5\ncheck 60 0123456789abcdef\ncheck 2000000000 0123456789abcdef\n"
+       "ended by key\noutcome frames 2000000000 epitaph 1 kills 0 exit 0\n",
+       "not a replay"},
+      {"an outcome of two billion", replaced(good, "outcome frames 3692", "outcome frames 2000000000"),
+       "not a replay"},
+      {"ten hours and a minute, over the size cap", replayToFrame(2'163'600, true), "longer than"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const Precheck check = precheckReplay(c.text);
+    EXPECT_EQ(check.status, 422);
+    EXPECT_NE(check.reason.find(c.said), std::string::npos) << check.reason;
+    for (const Way& way : kWays) {
+      const Verdict verdict = way.verify(c.text);
+      EXPECT_FALSE(verdict.accepted);
+      EXPECT_FALSE(verdict.serverFault);
+      EXPECT_EQ(verdict.reason, check.reason);
+    }
+  }
+  const Precheck fine = precheckReplay(good);
+  EXPECT_EQ(fine.status, 0) << fine.reason;
+  EXPECT_EQ(fine.seed, 147949920u);
+  EXPECT_EQ(fine.frames, 3692);
+}
+
+TEST(Verify, AMissingDataFolderIsTheServersFault) {
+  for (const std::string& dir : {std::string("/nonexistent"), std::string()}) {
+    const Verdict here = verifyReplayHere(epitaphReplay(), dir);
+    EXPECT_FALSE(here.accepted);
+    EXPECT_TRUE(here.serverFault) << here.reason;
+    const Verdict child =
+        verifyInChild(epitaphReplay(), dir, defaultVerifyLimits(), TORVAK_VERIFIER_PATH);
+    EXPECT_FALSE(child.accepted);
+    EXPECT_TRUE(child.serverFault) << child.reason;
+  }
+}
+
+}  // namespace
