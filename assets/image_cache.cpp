@@ -35,3 +35,9 @@ ImageRef acquireImageStrip(const std::string& path, int32_t frameCount, int32_t 
                            int32_t frameWidth, int32_t frameHeight) {
   return ImageRef(ImageKey{path, frameCount, framesAcross, 1, frameWidth, frameHeight});
 }
+
+ImageRef acquirePicture(const PictureFile& picture) {
+  if (picture.frames == 1) return acquireImage(picture.path);
+  return acquireImageStrip(picture.path, picture.frames, picture.frames, picture.frameWidth,
+                           picture.frameHeight);
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/manifest.h"
+
 struct ImageKey {
   std::string path;  // exactly as given, compared byte for byte
   int32_t frameCount = 1;
@@ -48,6 +50,8 @@ ImageRef acquireImage(const std::string& path);
 // A strip of equal frames in one row, numbered from the left.
 ImageRef acquireImageStrip(const std::string& path, int32_t frameCount, int32_t framesAcross,
                            int32_t frameWidth, int32_t frameHeight);
+// A picture of the manifest, whole or cut into its row of frames.
+ImageRef acquirePicture(const PictureFile& picture);
 
 // Frame i of an image; out of range gives 0, which draws nothing, so a record
 // in an unexpected state cannot read past its frames.

@@ -14,4 +14,6 @@ SoundAsset::~SoundAsset() { FreeSound(handle, 0); }
 
 SoundRef acquireSound(const std::string& path) { return SoundRef(path); }
 
+SoundRef acquireSound(const SoundFile& sound) { return SoundRef(std::string(sound.path)); }
+
 void playOnce(const SoundRef& sound) { StartSound(sound.get().handle, kPlayOnce, 1); }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "assets/manifest.h"
+
 // One cached sound, decoded whole at its first acquisition.
 struct SoundAsset {
   explicit SoundAsset(const std::string& soundPath);
@@ -28,6 +30,7 @@ using SoundRef = boost::flyweights::flyweight<
     boost::flyweights::simple_locking, boost::flyweights::static_holder>;
 
 SoundRef acquireSound(const std::string& path);
+SoundRef acquireSound(const SoundFile& sound);
 
 // Starts the sound from its beginning, once, without waiting for it.
 void playOnce(const SoundRef& sound);

@@ -17,6 +17,8 @@ set(TORVAK_ARITHMETIC_FLAGS -fwrapv -ffp-contract=off)
 # and the drivers (the runner, the benchmark, the tests).
 set(TORVAK_GAME_FOLDERS assets state input game giant enemies effects replay)
 
+include(${CMAKE_CURRENT_LIST_DIR}/asset_manifest.cmake)
+
 # Makes torvak_game (the game over the kit) and torvak_program (the program's
 # command line over the game); program/main.cpp is each build's own program
 # source, since Windows compiles it under another name.
@@ -27,7 +29,9 @@ function(torvak_add_game)
     list(APPEND game_sources ${found})
   endforeach()
   add_library(torvak_game STATIC ${game_sources})
-  target_include_directories(torvak_game PUBLIC ${CMAKE_SOURCE_DIR})
+  # The table of assets/manifest.csv, assets/manifest_files.h, is written here.
+  torvak_write_asset_manifest(${CMAKE_BINARY_DIR}/generated)
+  target_include_directories(torvak_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(torvak_game PUBLIC torvak_kit)
   # Public, so that the inline code of the game's headers means the same in
   # every program, the runner and the tests.

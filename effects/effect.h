@@ -34,7 +34,7 @@ struct Effect {
   int32_t vy = 0;
   int32_t x = 0;
   int32_t y = 0;
-  ImageRef beamEffectImages;
+  // The beam's flash is the giant's (Giant::beamEffectImages).
   ImageRef blastImages;
   ImageRef soulImages;
 };

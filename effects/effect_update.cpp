@@ -17,6 +17,9 @@ namespace {
 constexpr int32_t kUpdatesPerPicture = 4;
 constexpr int32_t kBeamUpdates = 24;
 constexpr int32_t kBlastUpdates = 24;
+static_assert(kBeamUpdates == kBeamFlashStrip.frames * kUpdatesPerPicture &&
+                  kBlastUpdates == kBlastStrip.frames * kUpdatesPerPicture,
+              "the beam's flash and a blast show each of their pictures once");
 
 // The blasts stand on an arc along the ground, the first at its left end and
 // each next one 3 frames of delay, a tenth of a half-turn, further on.
@@ -60,7 +63,7 @@ constexpr int32_t kSoulRiseEvery = 5;
 constexpr int32_t kSoulSway = 30;
 constexpr double kSoulSwayRate = 0.05;  // radians per update
 constexpr int32_t kSoulSwayCentreX = 170;
-constexpr int32_t kSoulPictures = 4;
+constexpr int32_t kSoulPictures = kSoulStrip.frames;
 constexpr int32_t kSoulLastUpdate = 600;
 
 // Where a blast stands along the ground, from its delay.
@@ -74,8 +77,9 @@ int32_t blastX(int32_t delay) {
 }  // namespace
 
 bool updateBeam(Effect& beam) {
-  // The flash lies over the giant's picture.
-  DrawImage(kGiantX, kGiantY, imageFrame(beam.beamEffectImages, beam.counter / kUpdatesPerPicture),
+  // The flash lies over the giant's picture, and is the giant's.
+  DrawImage(kGiantX, kGiantY,
+            imageFrame(battle->giant.beamEffectImages, beam.counter / kUpdatesPerPicture),
             kTransparent);
   beam.counter += 1;
   return beam.counter >= kBeamUpdates;
@@ -86,7 +90,7 @@ bool updateBlast(Effect& blast) {
   if (blast.counter < blast.delay) return false;
   const int32_t bx = blastX(blast.delay);
   if (blast.counter == blast.delay) {
-    static const SoundRef blastSound = acquireSound("src/sen_mi_lasergun04.mp3");
+    static const SoundRef blastSound = acquireSound(kGroundBlastSound);
     playOnce(blastSound);
     const Zone band = kBlastBand.movedBy(bx, 0);
     for (Enemy& enemy : battle->enemyList) {

@@ -1,13 +1,14 @@
 // The brute: it leaps in, runs, hops, slashes and is knocked back.
 #include "enemies/behaviours.h"
 #include "enemies/blows.h"
+#include "enemies/enemy_states.h"
 #include "state/battle_state.h"
 
 namespace {
 
 constexpr int32_t kRunSpeed = 3;  // pixels a frame to the left
 constexpr int32_t kFramesPerRunPicture = 4;
-constexpr int32_t kRunPictures = 6;
+constexpr int32_t kRunPictures = pictureCount(BruteRun);
 // Running nearer than this, the brute leaps at the giant.
 constexpr int32_t kLeapFromX = 380;
 constexpr int32_t kLeapVx = -8;
@@ -29,6 +30,7 @@ constexpr int32_t kSlashFromX = 230;
 // frame 15 and its blow on frame 21, counted from 0.
 constexpr int32_t kFramesPerSlashPicture = 3;
 constexpr int32_t kSlashPictures = 10;
+static_assert(kSlashPictures == pictureCount(BruteSlash), "the slash shows each of its pictures");
 constexpr int32_t kSlashSounds = 15;
 constexpr int32_t kSlashStrikes = 21;
 constexpr int32_t kSlashDamage = 10;
@@ -49,10 +51,10 @@ constexpr double kHopSpin = 0.5317;  // radians a frame, counter-clockwise
 bool updateBruteRun(Enemy& enemy) {
   enemy.animCounter += 1;
   enemy.x -= kRunSpeed;
-  DrawImage(
-      enemy.x, enemy.y,
-      imageFrame(enemy.bruteRunImages, (enemy.animCounter / kFramesPerRunPicture) % kRunPictures),
-      kTransparent);
+  DrawImage(enemy.x, enemy.y,
+            imageFrame(enemy.pictures[BruteRun],
+                       (enemy.animCounter / kFramesPerRunPicture) % kRunPictures),
+            kTransparent);
   if (enemy.x < kLeapFromX) {
     enemy.vx = kLeapVx;
     enemy.vy = kLeapVy;
@@ -83,18 +85,18 @@ bool updateBruteLeap(Enemy& enemy) {
     enemy.y = kBruteGroundY;
     enemy.state = BruteRun;
   }
-  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.bruteLeapImage, 0), kTransparent,
-                   kNotMirrored);
+  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.pictures[BruteLeap], 0),
+                   kTransparent, kNotMirrored);
   return false;
 }
 
 bool updateBruteSlash(Enemy& enemy) {
   DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0,
-                   imageFrame(enemy.bruteSlashImages, enemy.timer / kFramesPerSlashPicture),
+                   imageFrame(enemy.pictures[BruteSlash], enemy.timer / kFramesPerSlashPicture),
                    kTransparent, kNotMirrored);
   // The sound is first loaded when it is first played.
   if (enemy.timer == kSlashSounds && battle->giantHp > 0) {
-    static const SoundRef slashSound = acquireSound("src/sen_ka_hamono_syupin01.mp3");
+    static const SoundRef slashSound = acquireSound(kBladeSlashSound);
     playOnce(slashSound);
   }
   if (enemy.timer == kSlashStrikes) woundGiant(kSlashDamage);
@@ -123,13 +125,13 @@ bool updateBruteHop(Enemy& enemy) {
     enemy.state = BruteRun;
   }
   DrawImageRotated(enemy.x, enemy.y, 1.0, -enemy.timer * kHopSpin,
-                   imageFrame(enemy.bruteHopImage, 0), kTransparent, kNotMirrored);
+                   imageFrame(enemy.pictures[BruteHop], 0), kTransparent, kNotMirrored);
   return false;
 }
 
 bool updateBruteKnockback(Enemy& enemy) {
   if (enemy.timer == 0) {
-    static const SoundRef hurtSound = acquireSound("src/ta_ta_warekie02.mp3");
+    static const SoundRef hurtSound = acquireSound(kBreakSound);
     playOnce(hurtSound);
   }
   enemy.timer += 1;
@@ -141,7 +143,7 @@ bool updateBruteKnockback(Enemy& enemy) {
     enemy.y = kBruteGroundY;
     enemy.state = BruteRun;
   }
-  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.bruteKnockbackImage, 0),
+  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.pictures[BruteKnockback], 0),
                    kTransparent, kNotMirrored);
   return enemy.y > kScreenHeight;
 }

@@ -2,6 +2,7 @@
 // what it is and what it is doing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "assets/image_cache.h"
@@ -48,16 +49,10 @@ struct Enemy {
   int32_t vx = 0;
   int32_t vy = 0;
   uint32_t animCounter = 0;
-  ImageRef soldierRunImages;  // also a flung body and a summoner walking in
-  ImageRef soldierShootImages;
-  ImageRef flyerImage;
-  ImageRef flyerFallImages;
-  ImageRef summonerImages;
-  ImageRef bruteRunImages;
-  ImageRef bruteHopImage;
-  ImageRef bruteLeapImage;
-  ImageRef bruteSlashImages;
-  ImageRef bruteKnockbackImage;
+  // Each state's pictures, in the order of EnemyState, as its entry in
+  // enemies/enemy_states.h names them; held while the record lives, so a
+  // picture stays loaded while an enemy could be drawn with it.
+  std::array<ImageRef, EnemyStateCount> pictures;
 };
 
 // The lists themselves are part of the battle state (state/battle_state.h).

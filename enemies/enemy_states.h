@@ -1,14 +1,16 @@
 // Everything the program asks of an enemy state, in one entry per state: its
-// name in logs and scenarios, its update, what each of the giant's blows does
-// to it and how the crowd start places it. A new state is its enumerator
-// (enemies/enemy.h), its behaviour and its entry here; the check at the end
-// fails while the entry is missing.
+// name in logs and scenarios, its update, the pictures it is drawn with, what
+// each of the giant's blows does to it and how the crowd start places it. A
+// new state is its enumerator (enemies/enemy.h), its behaviour and its entry
+// here, with its pictures in assets/manifest.csv; the check at the end fails
+// while the entry is missing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 
+#include "assets/manifest.h"
 #include "enemies/behaviours.h"
 #include "enemies/enemy.h"
 
@@ -47,6 +49,9 @@ struct EnemyStateEntry {
   const char* name;  // as the runner's scenarios spell it
   // One frame of the state; true when the record is to be removed.
   bool (*update)(Enemy& enemy);
+  // The strip of the assets' manifest the state is drawn with; each record
+  // holds it (Enemy::pictures).
+  const PictureFile* pictures = &kNoPictures;
   OnCloseBlow closeBlows = OnCloseBlow::Untouched;
   OnBlast blast = OnBlast::Untouched;
   OnShockWave shockWave = OnShockWave::Untouched;
@@ -60,17 +65,20 @@ inline constexpr EnemyStateEntry kEnemyStates[] = {
     {.state = Walk,
      .name = "Walk",
      .update = updateWalk,
+     .pictures = &kSoldierWalkStrip,
      .blast = OnBlast::Fling,
      .deflectedArrow = OnDeflectedArrow::Fling,
      .crowd = InCrowd::OnTheGround},
     {.state = Flung,
      .name = "Flung",
      .update = updateFlung,
+     .pictures = &kSoldierWalkStrip,
      .closeBlows = OnCloseBlow::ThrowAgain,
      .crowd = InCrowd::OnTheGround},
     {.state = Shoot,
      .name = "Shoot",
      .update = updateShoot,
+     .pictures = &kSoldierShootStrip,
      .blast = OnBlast::Fling,
      .deflectedArrow = OnDeflectedArrow::Fling,
      .crowd = InCrowd::OnTheGround},
@@ -84,6 +92,7 @@ inline constexpr EnemyStateEntry kEnemyStates[] = {
     {.state = Flyer,
      .name = "Flyer",
      .update = updateFlyer,
+     .pictures = &kFlyerPicture,
      .closeBlows = OnCloseBlow::BringDown,
      .shockWave = OnShockWave::BringDown,
      .deflectedArrow = OnDeflectedArrow::BringDown,
@@ -92,22 +101,26 @@ inline constexpr EnemyStateEntry kEnemyStates[] = {
     {.state = FlyerFall,
      .name = "FlyerFall",
      .update = updateFlyerFall,
+     .pictures = &kFlyerFallStrip,
      .closeBlows = OnCloseBlow::KnockOn,
      .crowd = InCrowd::OnTheGround},
     {.state = Summoner,
      .name = "Summoner",
      .update = updateSummoner,
+     .pictures = &kSummonerStrip,
      .deflectedArrow = OnDeflectedArrow::Fling,
      .crowd = InCrowd::OnTheGround},
     {.state = BruteRun,
      .name = "BruteRun",
      .update = updateBruteRun,
+     .pictures = &kBruteRunStrip,
      .closeBlows = OnCloseBlow::Wound,
      .shockWave = OnShockWave::Wound,
      .crowd = InCrowd::OnTheGround},
     {.state = BruteHop,
      .name = "BruteHop",
      .update = updateBruteHop,
+     .pictures = &kBruteHopPicture,
      .closeBlows = OnCloseBlow::Wound,
      .shockWave = OnShockWave::Wound,
      .deflectedArrow = OnDeflectedArrow::BatBack,
@@ -115,11 +128,18 @@ inline constexpr EnemyStateEntry kEnemyStates[] = {
     {.state = BruteLeap,
      .name = "BruteLeap",
      .update = updateBruteLeap,
+     .pictures = &kBruteLeapPicture,
      .closeBlows = OnCloseBlow::Wound,
      .shockWave = OnShockWave::Wound,
      .crowd = InCrowd::OnTheGround},
-    {.state = BruteSlash, .name = "BruteSlash", .update = updateBruteSlash},
-    {.state = BruteKnockback, .name = "BruteKnockback", .update = updateBruteKnockback},
+    {.state = BruteSlash,
+     .name = "BruteSlash",
+     .update = updateBruteSlash,
+     .pictures = &kBruteSlashStrip},
+    {.state = BruteKnockback,
+     .name = "BruteKnockback",
+     .update = updateBruteKnockback,
+     .pictures = &kBruteKnockbackPicture},
 };
 
 namespace enemy_states_detail {
@@ -138,6 +158,9 @@ inline constexpr EnemyStateEntry kNoState{
 
 static_assert(enemy_states_detail::everyStateInItsPlace(),
               "every EnemyState needs its entry in kEnemyStates, in the enum's order");
+
+// How many frames the strip of a state has.
+constexpr int32_t pictureCount(EnemyState state) { return kEnemyStates[state].pictures->frames; }
 
 inline const EnemyStateEntry& enemyState(int32_t state) {
   return state >= 0 && state < EnemyStateCount ? kEnemyStates[state]

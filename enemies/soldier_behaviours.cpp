@@ -3,13 +3,14 @@
 
 #include "enemies/behaviours.h"
 #include "enemies/blows.h"
+#include "enemies/enemy_states.h"
 #include "state/battle_state.h"
 
 namespace {
 
 constexpr int32_t kWalkSpeed = 2;  // pixels a frame to the left
 constexpr int32_t kFramesPerWalkPicture = 4;
-constexpr int32_t kWalkPictures = 6;
+constexpr int32_t kWalkPictures = pictureCount(Walk);
 // Each frame of a walk, the soldier stops to shoot with 5 chances in 241,
 // and always once it is nearer than kShootFromX.
 constexpr int32_t kStopRoll = 240;
@@ -22,6 +23,7 @@ constexpr int32_t kShootFromX = 220;
 constexpr int32_t kBowRaised = 30;
 constexpr int32_t kFramesPerBowPicture = 8;
 constexpr int32_t kBowPictures = 6;
+static_assert(kBowPictures == pictureCount(Shoot), "the bow's cycle shows each of its pictures");
 constexpr int32_t kStayWithinX = 350;
 constexpr int32_t kShotFrame = 70;
 // A shot arrow flies at a speed that would take it from the shooter to 100
@@ -49,7 +51,7 @@ constexpr int32_t kMissileFlightFrames = 60;
 constexpr int32_t kFlyerFallEvery = 3;
 constexpr int32_t kFlungFallEvery = 4;
 constexpr int32_t kFramesPerFallPicture = 4;
-constexpr int32_t kFallPictures = 4;
+constexpr int32_t kFallPictures = pictureCount(FlyerFall);
 // The falling flyer's picture points down along its motion: a quarter turn
 // short of atan2's angle, 1.57075 as first written rather than pi/2, within
 // 0.00005 radian of it.
@@ -69,7 +71,7 @@ constexpr int32_t kCallRoll = 20;
 constexpr int32_t kSoldierCallChances = 4;
 constexpr int32_t kFlyerCallChances = 6;
 constexpr int32_t kFramesPerSummonerPicture = 4;
-constexpr int32_t kSummonerPictures = 6;
+constexpr int32_t kSummonerPictures = pictureCount(Summoner);
 
 void releaseArrow(const Enemy& shooter, int32_t vx, int32_t vy) {
   Enemy arrow(shooter.x + kReleaseDx, shooter.y + kReleaseDy, Arrow);
@@ -87,10 +89,10 @@ int64_t bowPhase(const Enemy& shooter) {
 bool updateWalk(Enemy& enemy) {
   enemy.animCounter += 1;
   enemy.x -= kWalkSpeed;
-  DrawImage(enemy.x, enemy.y,
-            imageFrame(enemy.soldierRunImages,
-                       (enemy.animCounter / kFramesPerWalkPicture) % kWalkPictures),
-            kTransparent);
+  DrawImage(
+      enemy.x, enemy.y,
+      imageFrame(enemy.pictures[Walk], (enemy.animCounter / kFramesPerWalkPicture) % kWalkPictures),
+      kTransparent);
   const int32_t r = RandomUpTo(kStopRoll);
   if (r < kStopChances || enemy.x < kShootFromX) {
     enemy.animCounter = 0;
@@ -110,13 +112,13 @@ bool updateShoot(Enemy& enemy) {
     enemy.animCounter = 0;
   }
   const int64_t frame = bowPhase(enemy);
-  DrawImage(enemy.x, enemy.y, imageFrame(enemy.soldierShootImages, frame > 0 ? frame : 0),
+  DrawImage(enemy.x, enemy.y, imageFrame(enemy.pictures[Shoot], frame > 0 ? frame : 0),
             kTransparent);
   if (enemy.animCounter == kShotFrame) {
     const int32_t vx = (enemy.x + kAimBeyondLeftEdge) / -kShotFlightFrames;
     const int32_t vy = -kShotRiseLeast - RandomUpTo(kShotRiseSpread);
     releaseArrow(enemy, vx, vy);
-    static const SoundRef shotSound = acquireSound("src/sen_ge_gun_syouon01.mp3");
+    static const SoundRef shotSound = acquireSound(kBowShotSound);
     if (battle->giantHp > 0) playOnce(shotSound);
   }
   return false;
@@ -128,7 +130,7 @@ bool updateArrow(Enemy& enemy) {
   enemy.y += enemy.vy;
   DrawSegment(enemy.x + enemy.vx, enemy.y + enemy.vy, enemy.x, enemy.y, 0, 1);
   if (kGiantBodyZone.holds(enemy.x, enemy.y)) {
-    static const SoundRef hitSound = acquireSound("src/sen_ka_ya01.mp3");
+    static const SoundRef hitSound = acquireSound(kArrowHitSound);
     if (battle->giantHp > 0) playOnce(hitSound);
     woundGiant(kArrowDamage);
     return true;
@@ -146,17 +148,17 @@ bool updateFlyer(Enemy& enemy) {
     const int32_t vx = (enemy.x + kAimBeyondLeftEdge) / -kMissileFlightFrames;
     const int32_t vy = RandomUpTo(1) - 1;  // level or one pixel up
     releaseArrow(enemy, vx, vy);
-    static const SoundRef dropSound = acquireSound("src/sen_ge_gun_syouon01.mp3");
+    static const SoundRef dropSound = acquireSound(kBowShotSound);
     if (battle->giantHp > 0) playOnce(dropSound);
   }
-  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.flyerImage, 0), kTransparent,
+  DrawImageRotated(enemy.x, enemy.y, 1.0, 0.0, imageFrame(enemy.pictures[Flyer], 0), kTransparent,
                    enemy.vx > 0 ? kMirrored : kNotMirrored);
   return false;
 }
 
 bool updateFlyerFall(Enemy& enemy) {
   if (enemy.timer == 0) {
-    static const SoundRef fallSound = acquireSound("src/ta_ta_warekie02.mp3");
+    static const SoundRef fallSound = acquireSound(kBreakSound);
     playOnce(fallSound);
   }
   if (enemy.timer % kFlyerFallEvery == 0) enemy.vy += 1;
@@ -165,7 +167,7 @@ bool updateFlyerFall(Enemy& enemy) {
   const double angle = std::atan2(enemy.vy, enemy.vx) - kQuarterTurn;
   DrawImageRotated(
       enemy.x, enemy.y, 1.0, angle,
-      imageFrame(enemy.flyerFallImages, (enemy.timer / kFramesPerFallPicture) % kFallPictures),
+      imageFrame(enemy.pictures[FlyerFall], (enemy.timer / kFramesPerFallPicture) % kFallPictures),
       kTransparent, kNotMirrored);
   enemy.timer += 1;
   return enemy.timer > kFlightFrames;
@@ -173,25 +175,25 @@ bool updateFlyerFall(Enemy& enemy) {
 
 bool updateFlung(Enemy& enemy) {
   if (enemy.timer == 0) {
-    static const SoundRef breakSound = acquireSound("src/ta_ta_warekie02.mp3");
+    static const SoundRef breakSound = acquireSound(kBreakSound);
     playOnce(breakSound);
   }
   enemy.x += enemy.vx;
   if (enemy.timer % kFlungFallEvery == 0) enemy.vy += 1;
   enemy.y += enemy.vy;
   const double angle = (enemy.vx + kSpinBias) * (enemy.timer * kSpinPerFrame);
-  DrawImageRotated(enemy.x, enemy.y, 1.0, angle, imageFrame(enemy.soldierRunImages, 0),
-                   kTransparent, kNotMirrored);
+  DrawImageRotated(enemy.x, enemy.y, 1.0, angle, imageFrame(enemy.pictures[Flung], 0), kTransparent,
+                   kNotMirrored);
   enemy.timer += 1;
   return enemy.timer > kFlightFrames;
 }
 
 bool updateSummoner(Enemy& enemy) {
-  if (enemy.x > kSummonerStandX) {  // still walking in
+  if (enemy.x > kSummonerStandX) {  // still walking in, drawn as a walking soldier
     enemy.animCounter += 1;
     enemy.x -= kWalkSpeed;
     DrawImage(enemy.x, enemy.y,
-              imageFrame(enemy.soldierRunImages,
+              imageFrame(enemy.pictures[Walk],
                          (enemy.animCounter / kFramesPerWalkPicture) % kWalkPictures),
               kTransparent);
     enemy.timer = 0;
@@ -204,7 +206,7 @@ bool updateSummoner(Enemy& enemy) {
     if (RandomUpTo(kCallRoll) < kFlyerCallChances) battle->spawnQueue.push_back(arrivingFlyer());
   }
   DrawImage(enemy.x, enemy.y,
-            imageFrame(enemy.summonerImages,
+            imageFrame(enemy.pictures[Summoner],
                        (enemy.timer / kFramesPerSummonerPicture) % kSummonerPictures),
             kTransparent);
   if (enemy.timer == kSummoningFrames) enemy.state = Walk;

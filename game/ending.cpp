@@ -65,7 +65,7 @@ bool runEpitaphScreen(int32_t frameNumber, Giant& giant,
 
   for (int epitaphFrame = 1;; ++epitaphFrame) {
     DrawRectangle(0, 0, kScreenWidth, kScreenHeight, -1, kFilled);
-    static const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
+    static const ImageRef epitaphBackground = acquirePicture(kEpitaphScenePicture);
     DrawImage(0, 0, imageFrame(epitaphBackground, 0), kTransparent);
     giant.show();
     for (const EpitaphLine& line : lines) drawOutlinedLine(line.x, line.y, line.text);

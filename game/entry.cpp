@@ -30,7 +30,7 @@ int runTorvak(const RunHooks& hooks, const PlayOptions& options) {
   {
     resetBattleState();  // a fresh battle, whatever a run before this one left
     if (hooks.beforeMusic) hooks.beforeMusic(battle->giant, battle->frameNumber, battle->skyPhase);
-    SoundRef musicTrack = acquireSound("src/hisou.ogg");
+    SoundRef musicTrack = acquireSound(kBattleMusic);
     StartSound(musicTrack.get().handle, kPlayLooping, 1);
 
     bool running = loopTestPasses();

@@ -14,6 +14,11 @@ constexpr int32_t kFramesPerPicture = 4;
 constexpr int32_t kAttackPictures = 6;
 // The close blow's strip shows no picture after this one.
 constexpr int32_t kLastCloseBlowPicture = 3;
+static_assert(kGiantNeedleStrip.frames == kAttackPictures &&
+                  kGiantBeamStrip.frames == kAttackPictures &&
+                  kGiantClapStrip.frames == kAttackPictures &&
+                  kGiantCloseBlowStrip.frames > kLastCloseBlowPicture,
+              "each attack's strip has a picture for each of its steps");
 
 // The frame of an attack, counted from 1 at its start, on which each thing
 // happens.
@@ -38,12 +43,12 @@ bool advance(int32_t& timer) {
 }  // namespace
 
 Giant::Giant()
-    : waitImage(acquireImage("src/player_wait.png")),
-      closeBlowImages(acquireImageStrip("src/player_p.png", 6, 6, 512, 256)),
-      needleImages(acquireImageStrip("src/player_needle.png", 6, 6, 512, 256)),
-      beamImages(acquireImageStrip("src/player_beam.png", 6, 6, 256, 256)),
-      beamEffectImages(acquireImageStrip("src/player_beam_effect.png", 6, 6, 256, 256)),
-      clapImages(acquireImageStrip("src/player_clap.png", 6, 6, 256, 256)),
+    : waitImage(acquirePicture(kGiantWaitingPicture)),
+      closeBlowImages(acquirePicture(kGiantCloseBlowStrip)),
+      needleImages(acquirePicture(kGiantNeedleStrip)),
+      beamImages(acquirePicture(kGiantBeamStrip)),
+      beamEffectImages(acquirePicture(kBeamFlashStrip)),
+      clapImages(acquirePicture(kGiantClapStrip)),
       currentImage(imageFrame(waitImage, 0)) {}
 
 void Giant::update() {
@@ -60,7 +65,7 @@ void Giant::runAttack() {
       currentImage = imageFrame(closeBlowImages,
                                 picture < kLastCloseBlowPicture ? picture : kLastCloseBlowPicture);
       if (closeBlowTimer == kCloseBlowStrikes) {
-        static const SoundRef blowSound = acquireSound("src/sen_ge_sgun01.mp3");
+        static const SoundRef blowSound = acquireSound(kHeavyBlowSound);
         playOnce(blowSound);
         applyCloseBlowHit();
       }
@@ -69,7 +74,7 @@ void Giant::runAttack() {
     if (advance(needleTimer)) {
       currentImage = imageFrame(needleImages, needleTimer / kFramesPerPicture);
       if (needleTimer == kNeedleSounds) {
-        static const SoundRef thrustSound = acquireSound("src/sen_ka_daiken_utiai01.mp3");
+        static const SoundRef thrustSound = acquireSound(kNeedleClashSound);
         playOnce(thrustSound);
       }
       if (needleTimer == kNeedleStrikes) applyNeedleHit();
@@ -80,7 +85,7 @@ void Giant::runAttack() {
     if (advance(clapTimer)) {
       currentImage = imageFrame(clapImages, clapTimer / kFramesPerPicture);
       if (clapTimer == kClapSounds) {
-        static const SoundRef clapSound = acquireSound("src/sen_ge_hasai02.mp3");
+        static const SoundRef clapSound = acquireSound(kClapSound);
         playOnce(clapSound);
         appendEffect(Effect(0, ShockWave));
       }
@@ -90,7 +95,7 @@ void Giant::runAttack() {
   } else if (battle->keyState[kKeyX]) {
     needleTimer = 1;
   } else if (battle->keyState[kKeyC]) {
-    static const SoundRef beamSound = acquireSound("src/sen_mi_lasergun01.mp3");
+    static const SoundRef beamSound = acquireSound(kBeamChargeSound);
     playOnce(beamSound);
     beamTimer = 1;
     appendEffect(Effect(0, Beam));

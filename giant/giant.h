@@ -34,6 +34,10 @@ struct Giant {
   ImageRef closeBlowImages;
   ImageRef needleImages;
   ImageRef beamImages;
+  // The beam's flash, drawn over the giant by the beam effect
+  // (effects/effect_update.cpp): held by the giant for the whole battle, so
+  // it is loaded before the first beam (in the page, decoded while the
+  // battle runs) rather than at each beam.
   ImageRef beamEffectImages;
   ImageRef clapImages;
   int32_t currentImage;

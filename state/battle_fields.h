@@ -80,15 +80,13 @@ inline std::array<int64_t, 4> fieldNumbers(const Giant& g) {
 inline std::array<int64_t, 8> fieldNumbers(const Enemy& e) {
   const auto& [state, timer, hp, x, y, vx, vy, animCounter,
                // Pictures, whose kit handles follow the order they were loaded in.
-               soldierRunImages, soldierShootImages, flyerImage, flyerFallImages, summonerImages,
-               bruteRunImages, bruteHopImage, bruteLeapImage, bruteSlashImages,
-               bruteKnockbackImage] = e;
+               pictures] = e;
   return {state, timer, hp, x, y, vx, vy, animCounter};
 }
 inline std::array<int64_t, 7> fieldNumbers(const Effect& e) {
   const auto& [kind, counter, delay, vx, vy, x, y,
                // Pictures, whose kit handles follow the order they were loaded in.
-               beamEffectImages, blastImages, soulImages] = e;
+               blastImages, soulImages] = e;
   return {kind, counter, delay, x, y, vx, vy};
 }
 

@@ -37,7 +37,7 @@ struct Battle {
   int32_t skyPhase = 0;
   int32_t frameNumber = 0;  // the first frame is number 1
   Giant giant;
-  ImageRef backgroundImage = acquireImage("src/bg.png");
+  ImageRef backgroundImage = acquirePicture(kBattlefieldPicture);
 };
 
 // The battle of this run. Program-wide because every update operation of the

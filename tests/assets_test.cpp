@@ -1,21 +1,23 @@
-// The asset folder: every picture and sound the game asks for is there, with
-// the size the game cuts it by, and every sound looks playable.
+// The asset folder: every picture and sound of the manifest is there, with
+// the size the game cuts it by, nothing else is, and every sound looks
+// playable.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "assets/manifest.h"
 #include "platform/decode.h"
-#include "tests/asset_folder.h"
 
 namespace {
 
-std::vector<uint8_t> readFile(const std::string& name) {
-  std::ifstream in(std::string(TORVAK_DATA_DIR) + "/src/" + name, std::ios::binary);
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(std::string(TORVAK_DATA_DIR) + "/" + path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -28,25 +30,27 @@ uint32_t littleEndian32(const std::vector<uint8_t>& b, size_t at) {
          uint32_t(b[at + 3]) << 24;
 }
 
-class ImageFile : public testing::TestWithParam<PictureAsset> {};
+// A test's name from a path: "src/u_run.png" gives "u_run".
+std::string stem(const char* path) { return std::filesystem::path(path).stem().string(); }
+
+class ImageFile : public testing::TestWithParam<PictureFile> {};
 
 TEST_P(ImageFile, IsAnRgbPngOfTheStripSize) {
-  const PictureAsset& c = GetParam();
-  std::vector<uint8_t> png = readFile(c.name);
-  ASSERT_GE(png.size(), 33u) << c.name << " is missing or cut short";
+  const PictureFile& c = GetParam();
+  std::vector<uint8_t> png = readFile(c.path);
+  ASSERT_GE(png.size(), 33u) << c.path << " is missing or cut short";
   const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  ASSERT_TRUE(std::equal(signature, signature + 8, png.begin())) << c.name;
-  ASSERT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR") << c.name;
-  EXPECT_EQ(bigEndian32(png, 16), c.frameWidth * c.frames) << c.name;
-  EXPECT_EQ(bigEndian32(png, 20), c.frameHeight) << c.name;
-  EXPECT_EQ(png[24], 8) << c.name << ": 8 bits a channel";
-  EXPECT_EQ(png[25], 2) << c.name << ": RGB, transparency by the magenta colour key";
+  ASSERT_TRUE(std::equal(signature, signature + 8, png.begin())) << c.path;
+  ASSERT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR") << c.path;
+  EXPECT_EQ(bigEndian32(png, 16), uint32_t(c.frameWidth * c.frames)) << c.path;
+  EXPECT_EQ(bigEndian32(png, 20), uint32_t(c.frameHeight)) << c.path;
+  EXPECT_EQ(png[24], 8) << c.path << ": 8 bits a channel";
+  EXPECT_EQ(png[25], 2) << c.path << ": RGB, transparency by the magenta colour key";
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, ImageFile, testing::ValuesIn(kPictures),
-                         [](const testing::TestParamInfo<PictureAsset>& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
+INSTANTIATE_TEST_SUITE_P(Assets, ImageFile, testing::ValuesIn(kPictureFiles),
+                         [](const testing::TestParamInfo<PictureFile>& info) {
+                           return stem(info.param.path);
                          });
 
 // Walks the MPEG-1 Layer III frames of an MP3 file; counts the audio it holds.
@@ -84,6 +88,15 @@ Mp3Scan scanMp3(const std::vector<uint8_t>& b) {
   return scan;
 }
 
+// Every sound but the music.
+const std::vector<const char*> kEffectSounds = [] {
+  std::vector<const char*> effects;
+  for (const SoundFile& sound : kSoundFiles) {
+    if (&sound != &kBattleMusic) effects.push_back(sound.path);
+  }
+  return effects;
+}();
+
 class EffectFile : public testing::TestWithParam<const char*> {};
 
 TEST_P(EffectFile, IsAShortMp3At44100Hz) {
@@ -99,8 +112,7 @@ TEST_P(EffectFile, IsAShortMp3At44100Hz) {
 
 // The kit's own decoder plays it: mono or stereo at 44100 Hz, short.
 TEST_P(EffectFile, DecodesToAShortSound) {
-  const auto pcm =
-      kit::detail::decodeSoundFile(std::string(TORVAK_DATA_DIR) + "/src/" + GetParam());
+  const auto pcm = kit::detail::decodeSoundFile(std::string(TORVAK_DATA_DIR) + "/" + GetParam());
   ASSERT_TRUE(pcm.has_value()) << GetParam();
   EXPECT_EQ(pcm->rate, 44100);
   const double seconds = double(pcm->samples.size()) / pcm->channels / pcm->rate;
@@ -110,14 +122,13 @@ TEST_P(EffectFile, DecodesToAShortSound) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, EffectFile, testing::ValuesIn(kEffectSounds),
                          [](const testing::TestParamInfo<const char*>& info) {
-                           std::string n = info.param;
-                           return n.substr(0, n.find('.'));
+                           return stem(info.param);
                          });
 
 // The music: an Ogg Vorbis stream, stereo at 44100 Hz, at least a minute long.
 TEST(MusicFile, IsAStereoVorbisLoopOfAtLeastAMinute) {
-  std::vector<uint8_t> ogg = readFile("hisou.ogg");
-  ASSERT_GE(ogg.size(), 58u) << "hisou.ogg is missing or cut short";
+  std::vector<uint8_t> ogg = readFile(kBattleMusic.path);
+  ASSERT_GE(ogg.size(), 58u) << kBattleMusic.path << " is missing or cut short";
   ASSERT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS");
   // The first page carries the identification header alone.
   size_t body = 27 + ogg[26];
@@ -145,10 +156,26 @@ TEST(MusicFile, IsAStereoVorbisLoopOfAtLeastAMinute) {
 }
 
 TEST(MusicFile, DecodesToTheWholeLoop) {
-  const auto pcm = kit::detail::decodeSoundFile(std::string(TORVAK_DATA_DIR) + "/src/hisou.ogg");
+  const auto pcm =
+      kit::detail::decodeSoundFile(std::string(TORVAK_DATA_DIR) + "/" + kBattleMusic.path);
   ASSERT_TRUE(pcm.has_value());
   EXPECT_EQ(pcm->channels, 2);
   EXPECT_GE(double(pcm->samples.size()) / 2 / pcm->rate, 60.0);
+}
+
+// The manifest and the folder hold the same files, each once: an asset the
+// manifest leaves out would be missed by the page and by art/generate.py.
+TEST(AssetFolder, HoldsExactlyTheManifestsFiles) {
+  std::multiset<std::string> listed;
+  for (const PictureFile& picture : kPictureFiles) listed.insert(picture.path);
+  for (const SoundFile& sound : kSoundFiles) listed.insert(sound.path);
+  for (const std::string& path : listed) EXPECT_EQ(listed.count(path), 1u) << path;
+  std::set<std::string> present;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(TORVAK_DATA_DIR) + "/src")) {
+    present.insert("src/" + entry.path().filename().string());
+  }
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), present);
 }
 
 TEST(AssetFolder, StaysSmall) {

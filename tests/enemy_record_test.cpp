@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "enemies/enemy_states.h"
 #include "tests/battle_fixture.h"
 
 namespace {
@@ -82,20 +85,22 @@ TEST_F(EnemyRecordTest, TheEnemyPassKeepsSurvivorsInOrderAndMergesTheQueueAtTheE
 TEST_F(EnemyRecordTest, CopiesShareTheTenImagesWhichGoWithTheLastRecord) {
   // Every picture from one drawing; the brute's slash strip (ten 128-pixel
   // frames) is wider than any drawing, so only its nine fellows load.
-  for (const char* name :
-       {"enemy_run.png", "enemy_attack.png", "enemy2_run.png", "enemy2_damage.png", "enemy3.png",
-        "u_run.png", "u_jump.png", "u_n_jump.png", "u_attack.png", "u_damage.png"}) {
-    saveImage(name, [] { DrawRectangle(0, 0, 200, 40, MakeColor(200, 10, 10), 1); });
+  for (const EnemyStateEntry& entry : kEnemyStates) {
+    if (entry.pictures->frames == 0) continue;
+    const std::string path = entry.pictures->path;
+    saveImage(path.substr(path.find('/') + 1),
+              [] { DrawRectangle(0, 0, 200, 40, MakeColor(200, 10, 10), 1); });
   }
-  ImageRef Enemy::*const images[] = {&Enemy::soldierRunImages, &Enemy::soldierShootImages,
-                                     &Enemy::flyerImage,       &Enemy::flyerFallImages,
-                                     &Enemy::summonerImages,   &Enemy::bruteRunImages,
-                                     &Enemy::bruteHopImage,    &Enemy::bruteLeapImage,
-                                     &Enemy::bruteSlashImages, &Enemy::bruteKnockbackImage};
+  // Each state holds its entry's pictures; states that share a strip share
+  // its frames.
   auto loadedFrames = [&](const Enemy& enemy) {
     std::vector<int32_t> handles;
-    for (ImageRef Enemy::*image : images) {
-      for (int32_t handle : (enemy.*image).get().frames) {
+    std::set<const ImageAsset*> seen;
+    for (int32_t state = 0; state < EnemyStateCount; ++state) {
+      const ImageAsset& asset = enemy.pictures[state].get();
+      EXPECT_EQ(asset.key.path, kEnemyStates[state].pictures->path) << kEnemyStates[state].name;
+      if (!seen.insert(&asset).second) continue;
+      for (int32_t handle : asset.frames) {
         if (GetImageSize(handle, nullptr, nullptr) == 0) handles.push_back(handle);
       }
     }
@@ -108,9 +113,9 @@ TEST_F(EnemyRecordTest, CopiesShareTheTenImagesWhichGoWithTheLastRecord) {
     const Enemy copy = original;
     Enemy assigned(0, 0, Flyer);
     assigned = original;
-    for (ImageRef Enemy::*image : images) {
-      EXPECT_EQ(&(copy.*image).get(), &(original.*image).get());
-      EXPECT_EQ(&(assigned.*image).get(), &(original.*image).get());
+    for (int32_t state = 0; state < EnemyStateCount; ++state) {
+      EXPECT_EQ(&copy.pictures[state].get(), &original.pictures[state].get());
+      EXPECT_EQ(&assigned.pictures[state].get(), &original.pictures[state].get());
     }
     EXPECT_EQ(fieldsOf(assigned), fieldsOf(original));
     first = loadedFrames(original);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/asset_folder.h"
+#include "assets/manifest.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -48,27 +48,25 @@ constexpr int kFrameLimit = 400;  // the fade ends the battle well before this
 
 // An asset of the folder; strips give their row of frames.
 struct Asset {
-  const char* name;
+  const char* path;      // from the data folder
   int framesAcross = 0;  // 0: a single picture or a sound
   int frameWidth = 0;
   int frameHeight = 0;
 };
 const std::vector<Asset> kAssets = [] {
   std::vector<Asset> assets;
-  for (const PictureAsset& picture : kPictures) {
+  for (const PictureFile& picture : kPictureFiles) {
     if (picture.frames == 1) {
-      assets.push_back({picture.name});
+      assets.push_back({picture.path});
     } else {
-      assets.push_back(
-          {picture.name, picture.frames, int(picture.frameWidth), int(picture.frameHeight)});
+      assets.push_back({picture.path, picture.frames, picture.frameWidth, picture.frameHeight});
     }
   }
-  for (const char* sound : kEffectSounds) assets.push_back({sound});
-  assets.push_back({kMusic});
+  for (const SoundFile& sound : kSoundFiles) assets.push_back({sound.path});
   return assets;
 }();
 
-bool isPicture(const Asset& asset) { return fs::path(asset.name).extension() == ".png"; }
+bool isPicture(const Asset& asset) { return fs::path(asset.path).extension() == ".png"; }
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -197,7 +195,7 @@ void breakAsset(Breakage breakage, const Asset& asset, const fs::path& path, uns
     case Breakage::OtherKind: {
       // A picture gets a sound; a sound the other sound format, at another
       // rate and channel count.
-      const bool ogg = fs::path(asset.name).extension() == ".ogg";
+      const bool ogg = fs::path(asset.path).extension() == ".ogg";
       const std::string other =
           isPicture(asset) || ogg ? "sine_22050_mono.mp3" : "sine_22050_mono.ogg";
       writeFile(path, readFile(std::string(TORVAK_TEST_DIR) + "/fixtures/" + other));
@@ -284,9 +282,8 @@ TEST(HostileAssetsBattle, GoodAssetsReachEveryImageAndSoundAndTheEpitaph) {
   EXPECT_EQ(end["end"]["epitaphFrames"], 316);   // and the epitaph waited for its key
   for (const Asset& asset : kAssets) {
     if (isPicture(asset)) continue;  // every picture is loaded by its owner's construction
-    const std::string path = std::string("src/") + asset.name;
-    EXPECT_NE(std::find(good.sounds.begin(), good.sounds.end(), path), good.sounds.end())
-        << path << " never played";
+    EXPECT_NE(std::find(good.sounds.begin(), good.sounds.end(), asset.path), good.sounds.end())
+        << asset.path << " never played";
   }
 }
 
@@ -296,9 +293,9 @@ TEST_P(HostileAssets, EachAssetInTurnChangesNothingButWhatIsSeenAndHeard) {
   unsigned seed = 1;
   for (const Asset& asset : kAssets) {
     if (!appliesTo(GetParam().breakage, asset)) continue;
-    SCOPED_TRACE(std::string(GetParam().name) + " " + asset.name);
+    SCOPED_TRACE(std::string(GetParam().name) + " " + asset.path);
     Folder folder;
-    breakAsset(GetParam().breakage, asset, folder.dir / "src" / asset.name, seed++);
+    breakAsset(GetParam().breakage, asset, folder.dir / asset.path, seed++);
     expectSameBattle(good, runIn(folder.dir));
   }
 }

@@ -54,21 +54,18 @@ set_source_files_properties(program/command_line.cpp program/key_positions.cpp
 # through a function pointer, so Asyncify need not prepare every indirect
 # call for one; that and optimising for size keep the download small.
 # What the first frames need not is left out of the preloaded data, which the
-# first frame waits for: the giant's attack strips and the blast, then the
-# sounds, the short ones before the music. The page fetches them in this
-# order once the battle has begun (tools/build-web reads the list from
-# later-files.txt); a picture not yet in draws nothing, a sound is silent.
-set(later_pictures player_p.png player_needle.png player_beam.png player_beam_effect.png
-  player_clap.png player_beam_bom.png)
-file(GLOB short_sounds RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/src/*.mp3)
-file(GLOB music RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/src/*.ogg)
-list(TRANSFORM later_pictures PREPEND "src/" OUTPUT_VARIABLE later_files)
-list(APPEND later_files ${short_sounds} ${music})
-list(JOIN later_files "\n" later_lines)
+# first frame waits for: the files assets/manifest.csv marks "later" (the
+# giant's attack strips and the blast, then the sounds, the short ones before
+# the music). The page fetches them in the manifest's order once the battle
+# has begun (tools/build-web reads the list from later-files.txt); a picture
+# not yet in draws nothing, a sound is silent.
+torvak_read_asset_manifest()
+list(JOIN TORVAK_LATER_FILES "\n" later_lines)
 file(WRITE ${CMAKE_BINARY_DIR}/later-files.txt "${later_lines}\n")
 set(left_out "")
-foreach(picture IN LISTS later_pictures)
-  list(APPEND left_out "SHELL:--exclude-file */${picture}")
+foreach(path IN LISTS TORVAK_LATER_FILES)
+  get_filename_component(name ${path} NAME)
+  list(APPEND left_out "SHELL:--exclude-file */${name}")
 endforeach()
 
 set(web_link_options
@@ -81,8 +78,7 @@ set(web_link_options
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   # The program runs in a worker of the page (dist/web/game_worker.js).
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sENVIRONMENT=worker
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src" "SHELL:--exclude-file *.ogg"
-  "SHELL:--exclude-file *.mp3" ${left_out}
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/src@/src" ${left_out}
   "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")
 target_link_options(torvak PRIVATE ${web_link_options})
 set_target_properties(torvak PROPERTIES SUFFIX ".js")

@@ -20,17 +20,6 @@ namespace {
 
 constexpr uint32_t kSeed = 7;
 
-const char* const kSounds[] = {"src/hisou.ogg",
-                               "src/ta_ta_warekie02.mp3",
-                               "src/sen_ge_gun_syouon01.mp3",
-                               "src/sen_ka_ya01.mp3",
-                               "src/sen_ka_hamono_syupin01.mp3",
-                               "src/sen_mi_lasergun04.mp3",
-                               "src/sen_ge_sgun01.mp3",
-                               "src/sen_ka_daiken_utiai01.mp3",
-                               "src/sen_ge_hasai02.mp3",
-                               "src/sen_mi_lasergun01.mp3"};
-
 void startKit() {
   kit::UseHeadless(true);
   kit::SetRandomSeed(kSeed);
@@ -120,7 +109,7 @@ void BM_FrameEmpty(benchmark::State& state) {
   startKit();
   resetBattleState();
   {
-    const ImageRef background = acquireImage("src/bg.png");
+    const ImageRef background = acquirePicture(kBattlefieldPicture);
     int32_t skyPhase = 0;
     for (auto _ : state) {
       skyPhase = (skyPhase + 1) % kDayFrames;
@@ -143,8 +132,8 @@ void BM_Startup(benchmark::State& state) {
     resetBattleState();
     {
       std::vector<SoundRef> sounds;
-      for (const char* path : kSounds) sounds.push_back(acquireSound(path));
-      const ImageRef epitaphBackground = acquireImage("src/bg_ed.png");
+      for (const SoundFile& sound : kSoundFiles) sounds.push_back(acquireSound(sound));
+      const ImageRef epitaphBackground = acquirePicture(kEpitaphScenePicture);
       battle->enemyList.push_back(Enemy(640, 208, Walk));
       battle->effectList.push_back(Effect(0, Soul));
       runFrame(false);
