@@ -35,6 +35,7 @@ std::string loadFilter() {
       {SCMP_SYS(process_vm_writev), EPERM}, {SCMP_SYS(process_vm_readv), EPERM},
   };
   for (const auto& rule : refused) {
+    if (kSanitizedBuild && rule.call == SCMP_SYS(ptrace)) continue;
     const int result = seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(rule.error), rule.call, 0);
     if (result != 0) return std::string("seccomp_rule_add: ") + std::strerror(-result);
   }

@@ -5,6 +5,21 @@
 
 #include <string>
 
+// A build with AddressSanitizer: its shadow memory takes terabytes of address
+// space and its leak check traces its own threads, so the child runs there
+// without the memory limit and with ptrace allowed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 struct SandboxState {
   bool ownNetwork = false;  // in a new network namespace (only a down loopback)
   bool filtered = false;    // the seccomp filter is loaded

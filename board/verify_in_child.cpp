@@ -21,24 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "board/sandbox.h"
 #include "board/verifier_child.h"
 #include "board/verify.h"
 
 namespace {
-
-// A sanitizer's shadow memory takes terabytes of address space: its builds
-// run the child without the memory limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimited = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimited = false;
-#else
-constexpr bool kAddressSpaceLimited = true;
-#endif
-#else
-constexpr bool kAddressSpaceLimited = true;
-#endif
 
 // Start-up (the pictures' headers, the game's first reset) before frames.
 constexpr double kStartCpuSeconds = 0.5;
@@ -112,7 +99,7 @@ std::string secondsText(double value) {
   setrlimit(RLIMIT_CORE, &nothing);
   setrlimit(RLIMIT_FSIZE, &nothing);  // it writes no file
   setrlimit(RLIMIT_CPU, &cpu);
-  if (kAddressSpaceLimited) setrlimit(RLIMIT_AS, &memory);
+  if (!kSanitizedBuild) setrlimit(RLIMIT_AS, &memory);
   char* const environment[] = {nullptr};
   execve(program, argv, environment);
   const int error = errno;

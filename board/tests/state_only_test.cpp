@@ -20,16 +20,6 @@
 
 namespace {
 
-// The attack keys in turn, `length` frames each, over `frames` frames.
-std::string keysInTurn(int frames, int length, const std::string& order = "ZXCV") {
-  std::string script;
-  for (int first = 1, i = 0; first <= frames; first += length, ++i) {
-    script += std::to_string(first) + "-" + std::to_string(first + length - 1) + " " +
-              order[size_t(i) % order.size()] + "\n";
-  }
-  return script;
-}
-
 struct Game {
   std::string what;
   uint32_t seed = 1;

@@ -59,6 +59,7 @@ std::optional<Verdict> probe(std::string_view replay) {
   what = what.substr(0, what.find('\n'));
   Verdict verdict;
   if (what == "crash") {
+    signal(SIGSEGV, SIG_DFL);  // a sanitizer's handler would report and exit instead
     raise(SIGSEGV);
   } else if (what == "spin") {
     for (volatile unsigned long n = 0;;) n = n + 1;

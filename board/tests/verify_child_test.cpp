@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/sandbox.h"
 #include "board/tests/verify_support.h"
 #include "board/verifier_child.h"
 #include "board/verify.h"
@@ -62,9 +63,7 @@ TEST(VerifyChild, ALimitOverrunIsRefused) {
 }
 
 TEST(VerifyChild, MemoryWithoutEndIsRefused) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a sanitizer's build runs the child without the memory limit";
-#endif
+  if (kSanitizedBuild) GTEST_SKIP() << "a sanitizer's build runs the child without the memory limit";
   // CPU time to spare, so that the memory runs out first however busy the
   // machine is.
   const Verdict verdict = inProbe(probing("memory"), {10.0, 120.0, size_t{256} << 20});

@@ -10,6 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/entry.h"
+#include "input/key_script.h"
+#include "platform/kit_control.h"
+#include "replay/replay_recorder.h"
+
 std::vector<std::string> recordedReplays() {
   std::vector<std::string> paths;
   for (const auto& entry :
@@ -84,4 +89,42 @@ RunnerFigures runnerFigures(const std::string& replayPath) {
     }
   }
   return figures;
+}
+
+std::string keysInTurn(int frames, int length, const std::string& order) {
+  std::string script;
+  for (int first = 1, i = 0; first <= frames; first += length, ++i) {
+    script += std::to_string(first) + "-" + std::to_string(first + length - 1) + " " +
+              order[size_t(i) % order.size()] + "\n";
+  }
+  return script;
+}
+
+std::string recordHeadless(uint32_t seed, const std::string& keys) {
+  const KeyScript script = parseKeyScript(keys, "keys");
+  const std::string path = writeTempFile("");
+  int64_t nextFrame = 1;
+  {
+    ReplayRecorder recorder(path);
+    RunHooks hooks = recorder.hooks();
+    const auto recordFrame = hooks.framePresented;
+    hooks.framePresented = [&](int32_t frameNumber, int32_t sky, const Giant& giant) {
+      recordFrame(frameNumber, sky, giant);
+      nextFrame = int64_t{frameNumber} + 1;
+    };
+    const auto recordEnd = hooks.loopEnded;
+    hooks.loopEnded = [&] {
+      recordEnd();
+      nextFrame = -1;  // no key on the epitaph
+    };
+    kit::UseHeadless(true);
+    kit::SetRandomSeed(seed);
+    kit::SetKeyboardSource([&](uint8_t state[256]) { script.fill(nextFrame, state); });
+    const int exitCode = runTorvak(hooks);
+    kit::SetKeyboardSource(nullptr);
+    EXPECT_EQ(recorder.finish(exitCode), "");
+  }
+  const std::string text = readFile(path);
+  std::filesystem::remove(path);
+  return text;
 }

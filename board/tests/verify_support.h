@@ -1,6 +1,7 @@
 // What the verifier's tests share: the recorded replays, files, the runner.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,11 @@ struct RunnerFigures {
   int frames = 0, kills = 0, epitaphFrames = 0;
 };
 RunnerFigures runnerFigures(const std::string& replayPath);
+
+// The attack keys in turn, `length` frames each, over `frames` frames, as a
+// key script.
+std::string keysInTurn(int frames, int length, const std::string& order = "ZXCV");
+// A replay written by the game's own recorder of a headless game from a seed
+// and a key script, run to its epitaph in this process: seed 7 with the keys
+// in turn every 24 frames is play.unchanged's 19,752-frame game.
+std::string recordHeadless(uint32_t seed, const std::string& keys);

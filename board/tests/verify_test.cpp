@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "board/tests/verify_support.h"
@@ -48,6 +49,31 @@ TEST(Verify, RecordedGamesAreAcceptedWithTheRunnersFigures) {
       EXPECT_EQ(verdict.days, runner.frames / kDayFrames);
       EXPECT_EQ(verdict.kills, uint32_t(runner.kills));
     }
+  }
+}
+
+// The runner's long seeded game, brutes and all, recorded by the game's own
+// recorder: its replay is accepted with the figures of the runner's run.
+TEST(Verify, ALongGameRecordedHeadlessIsAcceptedWithTheRunnersFigures) {
+  const std::string keys = keysInTurn(20000, 24);
+  const std::string replay = recordHeadless(7, keys);
+  const std::string keysFile = writeTempFile(keys);
+  const ProgramRun runner = runSimProgram("--seed 7 --keys '" + keysFile + "' --log -");
+  std::filesystem::remove(keysFile);
+  ASSERT_EQ(runner.status, 0) << runner.err;
+  const nlohmann::json end = nlohmann::json::parse(runner.out.substr(runner.out.rfind("{\"end")));
+  const size_t lastFrame = runner.out.rfind("{\"frame\":");
+  const nlohmann::json last = nlohmann::json::parse(
+      runner.out.substr(lastFrame, runner.out.find('\n', lastFrame) - lastFrame));
+  ASSERT_EQ(end["end"]["frames"], 19752);
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    const Verdict verdict = way.verify(replay);
+    EXPECT_TRUE(verdict.accepted) << verdict.reason;
+    EXPECT_EQ(verdict.seed, 7u);
+    EXPECT_EQ(verdict.frames, end["end"]["frames"]);
+    EXPECT_EQ(verdict.days, 19752 / kDayFrames);
+    EXPECT_EQ(verdict.kills, last["kills"]);
   }
 }
 
