@@ -17,7 +17,7 @@ struct BoardOptions {
   int64_t queue = 1000;
   int64_t submissionsPerMinute = 10;
   std::vector<std::string> allowedOrigins;
-  int threads = 4;
+  int threads = 8;
   int64_t leaseSeconds = 60;
   size_t maxConnections = 4096;
   size_t maxConnectionsPerAddress = 256;

@@ -5,7 +5,7 @@ real SQLite file or a real PostgreSQL database, sent real replays.
   board_test.py SUITE --server BOARD --sim SIM --record RECORD_GAME --data DIR
                 --fixtures DIR --work DIR [--database URL] [--games N]
 
-SUITE is api, faults, abuse, load or bench. The games are recorded by the
+SUITE is api, faults, abuse, load or bench (which prints figures, never fails on them). The games are recorded by the
 game's own recorder under the headless kit (record_game), each with a key
 script drawn from its seed, and kept in WORK/games between runs. Every wait
 is bounded; nothing here asserts on time.
@@ -591,41 +591,48 @@ def suite_faults(args, options):
 def postgres_restart(args, options):
     """PostgreSQL restarted while clients send games: errors or waits, never a
     run answered 202 and then lost."""
-    games = record_games(args, range(2200, 2260))
-    server = Server(args, options, ["--verifiers", "4", "--submissions-per-minute", "100000",
+    games = record_games(args, range(2200, 2206))
+    server = Server(args, options, ["--verifiers", "8", "--submissions-per-minute", "100000",
                                     "--lease-seconds", "5"])
     accepted, statuses, lock = [], [], threading.Lock()
+    stop = threading.Event()
 
-    def client(part):
-        key = new_key()
-        for replay in part:
-            for _ in range(100):
-                try:
-                    answer = send_game(server.port, key, "Restart", replay)
-                except OSError:
-                    answer = None
-                with lock:
-                    statuses.append(answer.status if answer else 0)
+    def client(index):
+        # The client's game again and again, a comment line making each copy
+        # a distinct replay; a refused one is sent again.
+        key, sent = new_key(), 0
+        while not stop.is_set():
+            replay = games[index] + f"# copy {sent}\n"
+            try:
+                answer = send_game(server.port, key, "Restart", replay)
+            except OSError:
+                answer = None
+            with lock:
+                statuses.append(answer.status if answer else 0)
                 if answer and answer.status in (200, 202):
-                    with lock:
-                        accepted.append(answer.json()["run"])
-                    break
-                time.sleep(0.2)
+                    accepted.append(answer.json()["run"])
+                    sent += 1
+            time.sleep(0.1)
 
-    threads = [threading.Thread(target=client, args=(games[i::6],)) for i in range(6)]
+    threads = [threading.Thread(target=client, args=(i,)) for i in range(6)]
     for thread in threads:
         thread.start()
-    time.sleep(0.5)
+    time.sleep(1)
     subprocess.run(options.pg_restart, shell=True, check=True)
+    time.sleep(2)
+    stop.set()
     for thread in threads:
         thread.join()
     check(all(status in (0, 200, 202, 503) for status in statuses),
           f"answers while PostgreSQL restarted: {sorted(set(statuses))}")
     finals = wait_for_runs(server.port, sorted(set(accepted)))
-    check(len(set(accepted)) == len(games) and
+    check(len(finals) == len(set(accepted)) and
           all(final["status"] == "accepted" for final in finals.values()),
-          f"runs after the restart: {len(set(accepted))} of {len(games)}")
-    print(f"restart: {statuses.count(503)} answers 503, {statuses.count(0)} refused connections")
+          f"runs after the restart: {len(finals)} of {len(set(accepted))}")
+    now = counts(args, options.database)
+    check(now["runsVerifiedTwice"] == 0 and now["waiting"] == 0, f"after the restart: {now}")
+    print(f"restart: {len(set(accepted))} games taken, {statuses.count(503)} answered 503, "
+          f"{statuses.count(0)} connections refused, while PostgreSQL restarted", flush=True)
     server.stop()
 
 
@@ -800,12 +807,110 @@ def suite_load(args, options):
     server.stop()
 
 
+# ---------------------------------------------------------------- benchmark
+
+
+def wrk(url, seconds, script=None, connections=64):
+    """wrk's requests a second, its p50 and p99 latency in ms, and its non-2xx count."""
+    command = ["wrk", "-t4", f"-c{connections}", f"-d{seconds}s", "--latency", url]
+    if script:
+        command[1:1] = ["-s", script]
+    out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+
+    def ms(label):
+        found = re.search(rf"^\s+{label}%\s+([\d.]+)(us|ms|s)\s*$", out, re.M)
+        value, unit = float(found.group(1)), found.group(2)
+        return value / 1000 if unit == "us" else value * 1000 if unit == "s" else value
+    rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
+    bad = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    return rate, ms("50"), ms("99"), int(bad.group(1)) if bad else 0
+
+
+SUBMIT_SCRIPT = """
+local counter = 0
+local replay = [==[REPLAY]==]
+local letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+function setup(thread)
+  thread:set("tid", tostring(math.random(1, 1000000000)))
+end
+function init(args)
+  math.randomseed(tonumber(tid))
+end
+request = function()
+  counter = counter + 1
+  local key = {}
+  for i = 1, 42 do
+    local at = math.random(1, 64)
+    key[i] = letters:sub(at, at)
+  end
+  local body = '{"name": "Bench", "replay": "' .. replay .. '# ' .. tid .. ' ' .. counter .. [[\\n"}]]
+  return wrk.format("POST", "/api/v1/runs", {["Authorization"] = "Bearer " .. table.concat(key) .. "A",
+    ["Content-Type"] = "application/json"}, body)
+end
+"""
+
+
+def suite_bench(args, options):
+    postgres = options.database.startswith("postgresql")
+    games = record_games(args, range(10000, 10100 + (144 if postgres else 0)))
+    rows = []
+    # A board of 100 players' best runs, read whole.
+    server = Server(args, options, ["--verifiers", "12", "--submissions-per-minute", "1000000",
+                                    "--queue", "10000000"])
+    runs = [send_game(server.port, new_key(), f"Player {i}", game).json()["run"]
+            for i, game in enumerate(games[:100])]
+    wait_for_runs(server.port, runs)
+    check(len(request(server.port, "GET", "/api/v1/boards/all?limit=100").json()["entries"])
+          == 100, "a board of 100 entries")
+    rate, p50, p99, bad = wrk(f"http://127.0.0.1:{server.port}/api/v1/boards/all?limit=100", 5)
+    check(bad == 0, f"board reads answered otherwise than 200: {bad}")
+    rows.append(("board reads, 100 entries (64 connections)", f"{rate:.0f}/s", p50, p99))
+    server.stop()
+
+    if postgres:
+        # Verifications a second with 1, 2 and 4 verifier processes, one
+        # verifier each; the games queued first by a front end alone.
+        front = Server(args, options, ["--verifiers", "0", "--submissions-per-minute", "1000000",
+                                       "--queue", "10000000"])
+        for processes, batch in zip((1, 2, 4), (games[100:124], games[124:152], games[152:244])):
+            batch_runs = [send_game(front.port, new_key(), "Scaling", game).json()["run"]
+                          for game in batch]
+            started = time.monotonic()
+            verifiers = [Server(args, options, ["--listen", "none", "--verifiers", "1"],
+                                name="verifier") for _ in range(processes)]
+            wait_for_runs(front.port, batch_runs)
+            seconds = time.monotonic() - started
+            for verifier in verifiers:
+                verifier.stop()
+            rows.append((f"verification, {processes} verifier process{'es' if processes > 1 else ''}",
+                         f"{len(batch) / seconds:.1f} games/s", None, None))
+        front.stop()
+
+    # Submissions into the queue: each a distinct replay under a fresh key.
+    front = Server(args, options, ["--verifiers", "0", "--submissions-per-minute", "1000000",
+                                   "--queue", "10000000"])
+    script = Path(args.work) / "submit.lua"
+    escaped = json.dumps(games[0])[1:-1]
+    script.write_text(SUBMIT_SCRIPT.replace("REPLAY", escaped))
+    rate, p50, p99, bad = wrk(f"http://127.0.0.1:{front.port}", 5, str(script), 32)
+    check(bad == 0, f"submissions answered otherwise than 202: {bad}")
+    rows.append(("submissions into the queue (32 connections)", f"{rate:.0f}/s", p50, p99))
+    front.stop()
+    backend = "PostgreSQL" if postgres else "SQLite"
+    print(f"\nbenchmark on {backend}, {os.cpu_count()} cores, load average "
+          f"{os.getloadavg()[0]:.1f}:")
+    print("| measure | rate | p50 | p99 |\n|---|---|---|---|")
+    for what, rate, p50, p99 in rows:
+        latency = (f"{p50:.2f} ms", f"{p99:.2f} ms") if p50 is not None else ("", "")
+        print(f"| {what} | {rate} | {latency[0]} | {latency[1]} |", flush=True)
+
+
 # ---------------------------------------------------------------- main
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("suite", choices=["api", "faults", "abuse", "load"])
+    parser.add_argument("suite", choices=["api", "faults", "abuse", "load", "bench"])
     parser.add_argument("--server", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--record", required=True)
@@ -822,7 +927,7 @@ def main():
         folder = Path(tempfile.mkdtemp(dir=args.work))
         options.database = f"sqlite:{folder}/board.sqlite"
     {"api": suite_api, "faults": suite_faults, "abuse": suite_abuse,
-     "load": suite_load}[args.suite](args, options)
+     "load": suite_load, "bench": suite_bench}[args.suite](args, options)
     if FAILURES:
         print(f"{len(FAILURES)} checks failed", file=sys.stderr)
         sys.exit(1)
