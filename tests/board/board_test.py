@@ -256,8 +256,12 @@ def replay_with_seed(args, seed):
 
 def suite_api(args, options):
     fixtures = Path(args.fixtures)
-    epitaph = (fixtures / "recorded" / "epitaph.torvak-replay").read_text()
-    held_keys = (fixtures / "recorded" / "held-keys.torvak-replay").read_text()
+    # The games recorded by the real window: those that reached their
+    # epitaph are taken, the one closed in battle is refused.
+    recorded = [path.read_text() for path in sorted((fixtures / "recorded").glob("*.torvak-replay"))]
+    finished = [text for text in recorded if re.search(r"^(ended by key|closed at epitaph)", text, re.M)]
+    held_keys = next(text for text in recorded if re.search(r"^closed after frame", text, re.M))
+    check(len(finished) >= 1, "recorded games that reached their epitaph")
     games = record_games(args, range(1000, 1006))
     origin = "https://page.example"
     server = Server(args, options, ["--verifiers", "2", "--submissions-per-minute", "100000",
@@ -279,7 +283,7 @@ def suite_api(args, options):
         alice, bob = new_key(), new_key()
         markup = "<b>\"Q\" & 'x'</b>"
         daily_game = replay_with_seed(args, daily["seed"])
-        sent = [(alice, markup, epitaph), (alice, markup, games[0]), (alice, markup, games[1]),
+        sent = [(alice, markup, finished[0]), (alice, markup, games[0]), (alice, markup, games[1]),
                 (bob, "Bob", games[2]), (bob, "   Bob   ", games[3]),
                 (bob, "b" * 24, daily_game)]
         runs = []
@@ -339,6 +343,15 @@ def suite_api(args, options):
               "the day's board by its date")
         old = request(port, "GET", "/api/v1/boards/daily/2020-01-01").json()
         check(old["entries"] == [] and old["seed"] is None, f"a day without a seed: {old}")
+
+        # The other recorded games, each accepted with the runner's figures.
+        carol = new_key()
+        others = [send_game(port, carol, "Carol", text).json()["run"] for text in finished[1:]]
+        for run, text in zip(others, finished[1:]):
+            final = wait_for_runs(port, [run])[run]
+            check(final["status"] == "accepted" and
+                  {f: final[f] for f in ("frames", "days", "kills")} == runner_figures(args, text),
+                  f"a recorded game: {final}")
 
         # A duplicate, by anyone, answers the earlier run.
         again = send_game(port, new_key(), "Copycat", games[0])
