@@ -17,6 +17,7 @@
 
 #include "platform/kit_control.h"
 #include "platform/kit_core.h"
+#include "platform/page_calls.h"
 
 namespace kit::detail {
 
@@ -147,13 +148,6 @@ std::string assetPath(const std::string& path) { return path; }
 #endif
 
 #ifdef __EMSCRIPTEN__
-// clang-format off
-EM_JS(int, pageFetchesLater, (const char* path), {
-  const fetchLater = Module['torvakFetchLater'];
-  return typeof fetchLater === 'function' && fetchLater(UTF8ToString(path)) ? 1 : 0;
-});
-// clang-format on
-
 bool pageBringsLater(const std::string& path) { return pageFetchesLater(path.c_str()) != 0; }
 #else
 bool pageBringsLater(const std::string&) { return false; }

@@ -25,6 +25,7 @@
 #include "platform/kit_control.h"
 #include "platform/kit_core.h"
 #include "platform/mixer.h"
+#include "platform/page_calls.h"
 
 namespace kit::detail {
 namespace {
@@ -145,16 +146,6 @@ int nextHandle(Audio& a) {
 }
 
 #ifdef __EMSCRIPTEN__
-// Whether the page has made its audio context, which it does at the player's
-// first click, tap or key: the earliest a browser lets sound start, and
-// making one can hold the page still for a third of a second (Chromium's
-// first), which would otherwise fall in the loading.
-// clang-format off
-EM_JS(int, pageHasSound, (), {
-  return Module['torvakSoundOn'] ? 1 : 0;
-});
-// clang-format on
-
 bool loadLater(Audio& a, const std::string& path, int buffers, int& handle) {
   if (isRegularFile(assetPath(path)) || !pageBringsLater(path)) return false;
   handle = nextHandle(a);
@@ -189,6 +180,10 @@ void openAudio(bool headless) {
 }
 
 #ifdef __EMSCRIPTEN__
+// The kit mixes once the page has made its audio context, which it does at
+// the player's first click, tap or key: the earliest a browser lets sound
+// start, and making one can hold the page still for a third of a second
+// (Chromium's first), which would otherwise fall in the loading.
 void openAudioWhenAllowed() {
   Audio& a = audio();
   if (!a.open || !a.deviceAwaited || !pageHasSound()) return;

@@ -5,13 +5,8 @@
 // gamepads' buttons are held. They reach the input rules (input.cpp) as the
 // desktop's SDL events and key state do, so one set of rules reads both.
 //
-// What the worker's script keeps on its Module object for this:
-//   torvakInput    the presses and releases not yet taken, in order:
-//                  [kind, scancode or button, repeat] with kind 1 a key
-//                  down, 2 a key up, 3 a gamepad button down
-//   torvakPadHeld  the gamepads' face buttons held: bit 0 south, 1 east,
-//                  2 west, 3 north
-//   torvakPadAny   true while any gamepad button is held
+// The fields for this (torvakInput, torvakPadHeld, torvakPadAny) are in the
+// page's protocol, dist/web/page_protocol.js.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -21,27 +16,10 @@
 #include "platform/gamepads.h"
 #include "platform/input.h"
 #include "platform/keymap.h"
+#include "platform/page_calls.h"
 
 namespace kit::detail {
 namespace {
-
-// clang-format off
-EM_JS(int, takePageInput, (int* entry), {
-  const queue = Module['torvakInput'];
-  if (!queue || !queue.length) return 0;
-  const item = queue.shift();
-  for (let i = 0; i < 3; ++i) HEAP32[(entry >> 2) + i] = item[i] | 0;
-  return 1;
-});
-
-EM_JS(int, padHeld, (), {
-  return Module['torvakPadHeld'] | 0;
-});
-
-EM_JS(int, padAny, (), {
-  return Module['torvakPadAny'] ? 1 : 0;
-});
-// clang-format on
 
 enum PageInput { kKeyDown = 1, kKeyUp = 2, kPadButtonDown = 3 };
 

@@ -9,33 +9,8 @@
 // gamepads follow the desktop's rules (input.cpp, web_input.cpp); the page's
 // touch controls hold keys too.
 //
-// What the page sets and reads on the worker's Module object (the worker's
-// script passes each on as a message; the page's own Module mirrors them):
-//   torvakSeed      the generator's seed (tests), else one from the clock
-//   torvakStopAt    after this many presented frames the game stands still
-//   torvakFrame     frames presented so far (the page's copy follows it only
-//                   if the page set torvakTellFrames at the start: the
-//                   tests and the benchmark do)
-//   torvakStopped   true once the game stands still at torvakStopAt
-//   torvakWaiting   true while the game waits for any key
-//   torvakEnded()   called when the game has ended (its last frame stays)
-//   torvakTouchHeld the page's touch controls held: bit 0 Z, 1 X, 2 C, 3 V
-//   torvakTaps      taps on the page's picture and controls so far
-//   torvakAway      true while the page is away (hidden, unfocused, or a
-//                   panel of its own over the game): the game holds still
-//   torvakHeld      true while the game holds still for that
-//   torvakClose     set by the page to end the game on now, as closing the
-//                   desktop's window does
-//   torvakGameOver(status)  called when a start of the program has ended,
-//                   with its exit status
-//   torvakOnTick(now)  set while the kit waits for a tick: the worker's
-//                   script calls it with each animation frame's time
-//   _torvak_set_music_volume(percent), _torvak_set_sound_volume(percent)
-//                   the volumes, 0..100, called at any time
-//   torvakPicture   the picture: .context is the 2D context the kit draws on,
-//                   for reading it back
-//   torvakNextStart the next start's arguments (an array of strings, as
-//                   Module.arguments), set by the page to start it
+// What passes between the page, the worker and the program is the table in
+// dist/web/page_protocol.js; the kit's side of it is platform/page_calls.h.
 #include "platform/window.h"
 
 #include <SDL.h>  // the scancodes
@@ -51,134 +26,13 @@
 #include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/kit_control.h"
+#include "platform/page_calls.h"
 #include "platform/rgb565.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 
 namespace kit::detail {
 namespace {
-
-// The JavaScript below is not C++ to format.
-// clang-format off
-
-// Sleeps until the page's next animation frame that is due for a game frame:
-// displays faster than 60 Hz skip frames, and a page that fell far behind (a
-// hidden tab) starts counting afresh.
-EM_JS(void, waitForGameTick, (), {
-  Asyncify.handleSleep(function(wakeUp) {
-    const period = 1000 / 60;
-    Module['torvakOnTick'] = function(now) {
-      let due = Module['torvakNextTick'];
-      if (due === undefined || now - due > 250) due = now;
-      if (now >= due - period / 2) {
-        Module['torvakNextTick'] = due + period;
-        Module['torvakOnTick'] = null;
-        wakeUp();
-      }
-    };
-  });
-});
-
-// Hands the worker's event loop control for as long as it needs for what has
-// waited: the page's messages, the network. A message, unlike a timeout, comes back
-// without the nested timeouts' 4 ms.
-EM_JS(void, handOver, (), {
-  Asyncify.handleSleep(function(wakeUp) {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = function() {
-      channel.port1.close();
-      wakeUp();
-    };
-    channel.port2.postMessage(0);
-  });
-});
-
-EM_JS(double, pageNumber, (const char* name), {
-  const value = Module[UTF8ToString(name)];
-  return typeof value === 'number' && value >= 0 ? value : -1;
-});
-
-EM_JS(void, publishFrame, (int frame, int stopped), {
-  Module['torvakFrame'] = frame;
-  if (stopped) Module['torvakStopped'] = true;
-});
-
-EM_JS(void, publishWaiting, (int waiting), {
-  Module['torvakWaiting'] = !!waiting;
-});
-
-EM_JS(int, touchHeld, (), {
-  return Module['torvakTouchHeld'] | 0;
-});
-
-EM_JS(int, touchTaps, (), {
-  return Module['torvakTaps'] | 0;
-});
-
-EM_JS(void, announceEnd, (), {
-  if (typeof Module['torvakEnded'] === 'function') Module['torvakEnded']();
-});
-
-EM_JS(int, pageAway, (), {
-  return Module['torvakAway'] ? 1 : 0;
-});
-
-// Whether the page asks to end the game on now (the player started another);
-// the ask is answered once.
-EM_JS(int, pageCloses, (), {
-  const close = !!Module['torvakClose'];
-  Module['torvakClose'] = false;
-  return close ? 1 : 0;
-});
-
-EM_JS(void, publishHeld, (int held), {
-  Module['torvakHeld'] = !!held;
-});
-
-EM_JS(void, publishNewGame, (), {
-  Module['torvakFrame'] = 0;
-  Module['torvakStopped'] = false;
-  Module['torvakWaiting'] = false;
-});
-
-EM_JS(void, announceGameOver, (int status), {
-  if (typeof Module['torvakGameOver'] === 'function') Module['torvakGameOver'](status);
-});
-
-// The next start's arguments joined by newlines, written into a buffer of
-// the given size; the length it needs, or -1 while the page asks for none.
-EM_JS(int, takeNextStart, (char* buffer, int size), {
-  const start = Module['torvakNextStart'];
-  if (!Array.isArray(start)) return -1;
-  const text = start.join('\n');
-  const length = lengthBytesUTF8(text);
-  if (length < size) {
-    stringToUTF8(text, buffer, size);
-    Module['torvakNextStart'] = undefined;
-  }
-  return length;
-});
-
-// Puts the picture on the canvas: its RGBA bytes read in place from the
-// program's memory, no copy and no loop in JavaScript. The view is made anew
-// only when the memory has grown. Module.canvas is the OffscreenCanvas the
-// page handed over (or, where the browser has none, the worker's script's
-// stand-in that posts each picture to the page).
-EM_JS(void, putPicture, (const void* pixels, int width, int height), {
-  let picture = Module['torvakPicture'];
-  if (!picture || picture.memory !== HEAPU8.buffer) {
-    const context = picture ? picture.context : Module['canvas'].getContext('2d');
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    picture = Module['torvakPicture'] = {
-      memory: HEAPU8.buffer,
-      image: new ImageData(bytes, width, height),
-      context: context
-    };
-  }
-  picture.context.putImageData(picture.image, 0, 0);
-});
-
-// clang-format on
 
 constexpr int kPollMs = 10;
 // The longest the kit works before it hands the worker's event loop control
@@ -244,7 +98,7 @@ void openTextBetweenHandOvers() {
 }  // namespace
 
 std::optional<uint32_t> windowSeed() {
-  const double seed = pageNumber("torvakSeed");
+  const double seed = pageSeed();
   if (seed < 0) return std::nullopt;
   return static_cast<uint32_t>(seed);
 }
@@ -270,7 +124,7 @@ bool openWindow(const std::string&, bool) {
   yieldIfLong();
   openInput();
   yieldIfLong();
-  const double stopAt = pageNumber("torvakStopAt");
+  const double stopAt = pageStopAt();
   w.stopAt = stopAt < 0 ? -1 : int(stopAt);
   w.pixels.assign(size_t(kWidth) * kHeight, w.colours[0]);
   putPicture(w.pixels.data(), kWidth, kHeight);
@@ -360,13 +214,13 @@ bool waitWindowAnyKey() {
 namespace kit {
 
 std::vector<std::string> AwaitNextStart(int exitStatus) {
-  detail::announceGameOver(exitStatus);
+  announceGameOver(exitStatus);
   std::vector<char> text(256);
   int length;
-  while ((length = detail::takeNextStart(text.data(), int(text.size()))) < 0) emscripten_sleep(50);
+  while ((length = takeNextStart(text.data(), int(text.size()))) < 0) emscripten_sleep(50);
   if (length >= int(text.size())) {
     text.resize(size_t(length) + 1);
-    detail::takeNextStart(text.data(), int(text.size()));
+    takeNextStart(text.data(), int(text.size()));
   }
   std::vector<std::string> arguments{"torvak"};
   if (text[0] == 0) return arguments;
@@ -382,7 +236,7 @@ std::vector<std::string> AwaitNextStart(int exitStatus) {
 }
 
 void HandOverToPage() {
-  detail::handOver();
+  handOver();
   detail::w.handedOverAt = emscripten_get_now();
 }
 

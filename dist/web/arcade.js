@@ -4,10 +4,11 @@
 // game's main at each start), and the game held while the page is away.
 // Every game the page starts is recorded at /torvak.replay in its memory; a
 // game that ends by a key after its epitaph goes into the records.
-'use strict';
-(function () {
-  const Module = window.Module;
-  const records = window.TorvakRecords;
+import { Module } from './game_link.js';
+import { records } from './records.js';
+
+// Started once the page's own hooks are on its Module: the shell wraps them.
+export function startArcade({ battleStarts }) {
   const $ = function (id) { return document.getElementById(id); };
   const stage = $('stage'), canvas = $('canvas');
   const bar = $('arcade-bar'), ended = $('ended'), recordsPanel = $('records-panel'),
@@ -76,7 +77,7 @@
   function began(kind) {
     said = [];
     running = kind;
-    if (Module.torvakBattleStarts) Module.torvakBattleStarts();
+    battleStarts();
     updateAway();
   }
   function playAgain() {
@@ -438,20 +439,7 @@
   }
   window.addEventListener('blur', function () { blurred = true; updateAway(); });
   window.addEventListener('focus', function () { blurred = false; updateAway(); });
-  // The music stops while the page is hidden, and comes back with it.
-  let suspendedByUs = false;
-  document.addEventListener('visibilitychange', function () {
-    updateAway();
-    const audio = Module.torvakAudio && Module.torvakAudio.context;
-    if (!audio) return;
-    if (document.visibilityState === 'hidden' && audio.state === 'running') {
-      suspendedByUs = true;
-      audio.suspend();
-    } else if (document.visibilityState === 'visible' && suspendedByUs) {
-      suspendedByUs = false;
-      audio.resume();
-    }
-  });
+  document.addEventListener('visibilitychange', updateAway);
 
   const initialised = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = function () {
@@ -461,4 +449,4 @@
     updateAway();
   };
   updateAway();
-})();
+}

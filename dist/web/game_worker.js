@@ -2,19 +2,17 @@
 // neither its start nor its frames ever hold the page still. It asks for the
 // program as it starts, and draws on the canvas the page hands over (an
 // OffscreenCanvas); its own animation frames pace the game. Everything else
-// passes as messages. From the page: the program's start, the keys, touches
-// and gamepads, the sound it wants played next, the volumes, files to write,
-// and, where the worker has no animation frames of its own, a tick at each
-// of the page's. To the page: what the program sets for it to read
-// (torvakFrame and the others), its calls (torvakGameOver and the others),
-// the sound the kit mixed, and how much of the program has arrived.
+// passes as messages, each field and call an entry of the page's protocol
+// (page_protocol.js): the program's start, the keys, touches and gamepads,
+// the sound the page wants played next, the volumes and files to write come
+// from the page; what the program sets for the page, its calls, the sound
+// the kit mixed and how much of the program has arrived go to it.
 // tools/build-web writes in the files fetched after the start.
+// A classic worker, for importScripts of the program's script; the table
+// comes as a module through import().
 'use strict';
 
-// What the page reads of the game: each change is told to it, but the frame
-// count only to a page that follows it (the tests, the benchmark), since it
-// changes at every frame.
-const toldFields = ['torvakFrame', 'torvakStopped', 'torvakWaiting', 'torvakHeld'];
+const protocolLoaded = import('./page_protocol.js');
 // The page's replay of the last game, read back at each game's end.
 const recordPath = '/torvak.replay';
 const soundRate = 44100;  // the kit's mixer
@@ -147,21 +145,12 @@ function recorded() {
 
 // The program's Module (emscripten's `var Module` is this object); named
 // otherwise here, since a script's own `const Module` would clash with it.
+// Its calls to the page are the table's, each told to the page, some with
+// more to do here.
 const game = self.Module = {
   torvakInput: [],
   torvakFetchLater: function (path) { return laterFiles.indexOf(path) >= 0; },
-  torvakEnded: function () { tell({ call: 'torvakEnded' }); },
-  torvakGameOver: function (status) {
-    tell({ call: 'torvakGameOver', args: [status], replay: recorded() });
-  },
   print: function (text) { console.log(text); },
-  printErr: function (text) { tell({ call: 'printErr', args: [String(text)] }); },
-  setStatus: function (text) { tell({ call: 'setStatus', args: [text] }); },
-  onAbort: function (what) { tell({ call: 'onAbort', args: [String(what)] }); },
-  onRuntimeInitialized: function () {
-    running = true;
-    tell({ call: 'onRuntimeInitialized' });
-  },
   instantiateWasm: function (imports, receive) {
     compiled.then(function (module) {
       return WebAssembly.instantiate(module, imports).then(function (instance) {
@@ -173,20 +162,44 @@ const game = self.Module = {
     return {};
   }
 };
-toldFields.forEach(function (name) {
-  let value;
-  Object.defineProperty(game, name, {
-    configurable: true,
-    enumerable: true,
-    get: function () { return value; },
-    set: function (now) {
-      if (now === value) return;
-      value = now;
-      if (name === 'torvakFrame' && now >= 1 && !laterFetched) fetchLaterFiles();
-      if (name !== 'torvakFrame' || game.torvakTellFrames) tell({ set: { [name]: now } });
-    }
+const alsoOnCall = {
+  onRuntimeInitialized: function () { running = true; },
+};
+const addedToCall = {
+  torvakGameOver: function () { return { replay: recorded() }; },
+};
+function tellCalls(protocol) {
+  protocol.callsToPage.forEach(function (name) {
+    game[name] = function () {
+      if (alsoOnCall[name]) alsoOnCall[name]();
+      // What a message can carry: a number or a string.
+      const args = Array.from(arguments, function (a) {
+        return typeof a === 'string' || typeof a === 'number' ? a : String(a);
+      });
+      tell(Object.assign({ call: name, args: args }, addedToCall[name] ? addedToCall[name]() : {}));
+    };
   });
-});
+}
+
+// What the program sets for the page is told at each change, but the frame
+// count only to a page that follows it (the tests, the benchmark), since it
+// changes at every frame.
+function tellFields(protocol) {
+  protocol.toldFields.forEach(function (name) {
+    let value;
+    Object.defineProperty(game, name, {
+      configurable: true,
+      enumerable: true,
+      get: function () { return value; },
+      set: function (now) {
+        if (now === value) return;
+        value = now;
+        if (name === 'torvakFrame' && now >= 1 && !laterFetched) fetchLaterFiles();
+        if (name !== 'torvakFrame' || game.torvakTellFrames) tell({ set: { [name]: now } });
+      }
+    });
+  });
+}
 
 // The worker's own animation frames, which the browser gives a worker that
 // draws on a canvas handed over, pace the game, and the page has no task at
@@ -198,11 +211,20 @@ function paceByOwnFrames() {
   });
 }
 
-self.onmessage = function (event) {
-  const message = event.data;
+// The messages, taken in their order once the table is in.
+function take(protocol, message) {
+  const unknown = Object.keys(message).filter(function (key) { return !protocol.toWorker.has(key); });
+  if (unknown.length) {
+    tell({ call: 'printErr', args: ['game_worker.js: a message of keys the protocol has not: ' +
+      unknown.join(', ')] });
+  }
   if (message.sound) mixSound(message.sound);
   if (message.tick !== undefined && game.torvakOnTick) game.torvakOnTick(message.tick);
-  if (message.set) Object.assign(game, message.set);
+  if (message.set) {
+    for (const name in message.set) {
+      if (protocol.pageFields.indexOf(name) >= 0) game[name] = message.set[name];
+    }
+  }
   if (message.keys) {
     message.keys.forEach(function (key) {
       const scancode = scancodes[key[1]];
@@ -212,7 +234,9 @@ self.onmessage = function (event) {
   if (message.padPresses) {
     message.padPresses.forEach(function (button) { game.torvakInput.push([3, button, 0]); });
   }
-  if (message.call && running) game['_' + message.call].apply(null, message.args);
+  if (message.call && running && protocol.callsToProgram.indexOf(message.call) >= 0) {
+    game[message.call].apply(null, message.args);
+  }
   if (message.write) game.FS.writeFile(message.write[0], message.write[1]);
   if (message.readPicture !== undefined) {
     const picture = game.torvakPicture;
@@ -220,7 +244,9 @@ self.onmessage = function (event) {
     tell({ readPicture: message.readPicture, image: image });
   }
   if (message.start) {
-    Object.assign(game, message.start.fields);
+    for (const name of protocol.startFields) {
+      if (name in message.start.fields) game[name] = message.start.fields[name];
+    }
     game.canvas = message.start.canvas || canvasByMessages();
     if (message.start.canvas && typeof requestAnimationFrame === 'function') {
       paceByOwnFrames();
@@ -233,4 +259,17 @@ self.onmessage = function (event) {
       game.onAbort(String(error));
     });
   }
+}
+
+const protocolTaken = protocolLoaded.then(function (table) {
+  const protocol = Object.assign({ toWorker: table.messageKeys('worker') }, table);
+  tellCalls(protocol);
+  tellFields(protocol);
+  return protocol;
+});
+protocolTaken.catch(function (error) {
+  tell({ call: 'onAbort', args: ['the page\'s protocol did not load: ' + error] });
+});
+self.onmessage = function (event) {
+  protocolTaken.then(function (protocol) { take(protocol, event.data); });
 };

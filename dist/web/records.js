@@ -4,8 +4,7 @@
 // and the others beyond those eleven removed in one transaction, so a write
 // the storage refuses leaves every earlier record as it was. A stored record
 // that cannot be read is moved aside, never dropped, and reported.
-'use strict';
-window.TorvakRecords = (function () {
+export const records = (function () {
   const dbName = 'torvak';
   const kept = 'games', aside = 'unreadable';
   const best = 10;

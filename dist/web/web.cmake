@@ -72,6 +72,8 @@ set(web_link_options
   -sASYNCIFY -sASYNCIFY_IMPORTS=['waitForGameTick','handOver'] -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_IGNORE_INDIRECT -Os -msimd128 -sDISABLE_EXCEPTION_CATCHING=0
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js"
+  # The kit's calls to the page, checked against the page's protocol.
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/dist/web/page_library.js"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['torvak_sdl_needs']"
   # The worker's script writes the files the page brings and reads the
   # replays recorded in the page.
@@ -85,4 +87,5 @@ set_target_properties(torvak PROPERTIES SUFFIX ".js")
 # The packed data is made at link time: new assets mean a new link.
 file(GLOB web_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/src/*)
 set_property(TARGET torvak APPEND PROPERTY LINK_DEPENDS ${web_data} ${TORVAK_WEB_FONT}
-  ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js)
+  ${CMAKE_SOURCE_DIR}/dist/web/sdl_needs.js ${CMAKE_SOURCE_DIR}/dist/web/page_library.js
+  ${CMAKE_SOURCE_DIR}/dist/web/page_protocol.js)

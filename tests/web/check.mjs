@@ -690,8 +690,8 @@ async function replaysOpened({ browser, url, keysGame }) {
   }
   const { page, errors } = await open(browser, `${url}?seed=${seed}`);
   await until(page, () => window.Module && Module.torvakFrame >= 30);
-  const recordsNow = () => page.evaluate(() => TorvakRecords.list().then((list) =>
-    JSON.stringify([list.best, list.last])));
+  const recordsNow = () => page.evaluate(async () => (await import('./records.js')).records.list()
+    .then((list) => JSON.stringify([list.best, list.last])));
   const before = await recordsNow();
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-opened-'));
   const opened = async (name, text) => {
@@ -757,17 +757,18 @@ async function recordsKeepTheBest({ browser, url }) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.goto(`${url}?seed=${seed}&stop=1`);
-  await until(page, () => window.TorvakRecords && window.Module && Module.torvakStopped === true);
+  await until(page, () => window.Module && Module.torvakStopped === true);
   // [days, kills] in the order played; the two [1, 5] told apart by frames.
   const played = [[1, 5], [0, 90], [3, 1], [2, 7], [2, 9], [0, 1], [5, 0], [1, 5], [4, 4], [0, 2],
     [2, 8], [0, 0]];
   const kept = await page.evaluate(async (games) => {
+    const { records } = await import('./records.js');
     let n = 0;
     for (const [days, kills] of games) {
-      await TorvakRecords.add(`torvak-replay 1\nseed 1\nended by key\n` +
+      await records.add(`torvak-replay 1\nseed 1\nended by key\n` +
         `outcome frames ${days * 1530 + n++} epitaph 300 kills ${kills} exit 0\n`);
     }
-    const list = await TorvakRecords.list();
+    const list = await records.list();
     const stored = await new Promise((resolve) => {
       indexedDB.open('torvak').onsuccess = (event) => {
         const count = event.target.result.transaction('games').objectStore('games').count();
@@ -805,15 +806,15 @@ async function noTouchControlsOnDesktop({ browser, url }) {
 
 // What a phone's first paint shows stays where it is: the browser may paint
 // the page before its script has run (on a slow line, or a busy processor),
-// and the script then sizes the picture. The page as far as its script,
+// and the script then sizes the picture. The page without its modules,
 // served in place of the whole, is that first paint; its help and the game's
 // area must be where the whole page has them once the game runs, and the
 // picture and its controls unseen until sized.
 async function nothingMovesOnceShown({ browser, url }) {
   const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
-  const scriptAt = html.indexOf("<script>\n'use strict';");
-  if (scriptAt < 0) throw new Error('index.html: the page\'s script was not found where it is cut');
-  const early = html.slice(0, scriptAt);
+  const modules = /<script type="module"[^>]*><\/script>\n?/g;
+  if (!modules.test(html)) throw new Error('index.html: the page\'s modules were not found to leave out');
+  const early = html.replace(modules, '');
   const boxes = () => {
     const box = (id) => {
       const r = document.getElementById(id).getBoundingClientRect();
