@@ -93,6 +93,18 @@ HttpResponse board(Api& api, const std::optional<std::string>& day, std::string_
     }
     offset = *value;
   }
+  const std::string cacheKey =
+      (day ? *day : "all") + " " + std::to_string(limit) + " " + std::to_string(offset);
+  const int64_t now = nowMs();
+  if (api.config.boardCacheMs > 0) {
+    std::lock_guard lock(api.boards.lock);
+    auto found = api.boards.answers.find(cacheKey);
+    if (found != api.boards.answers.end() && now - found->second.madeMs < api.config.boardCacheMs) {
+      HttpResponse response = jsonResponse(http::status::ok, nullptr);
+      response.body() = found->second.body;
+      return response;
+    }
+  }
   json body;
   body["board"] = day ? "daily/" + *day : "all";
   body["seed"] = nullptr;
@@ -112,7 +124,13 @@ HttpResponse board(Api& api, const std::optional<std::string>& day, std::string_
                        {"submitted", isoTime(entry.submittedMs)}});
   }
   body["entries"] = std::move(entries);
-  return jsonResponse(http::status::ok, body);
+  HttpResponse response = jsonResponse(http::status::ok, body);
+  if (api.config.boardCacheMs > 0) {
+    std::lock_guard lock(api.boards.lock);
+    if (api.boards.answers.size() > 10'000) api.boards.answers.clear();
+    api.boards.answers[cacheKey] = {now, response.body()};
+  }
+  return response;
 }
 
 uint32_t freshSeed() {
@@ -261,6 +279,11 @@ void allowOrigin(const Api& api, const HttpRequest& request, HttpResponse& respo
 
 HttpResponse errorResponse(http::status status, const std::string& sentence) {
   return jsonResponse(status, {{"error", sentence}});
+}
+
+void forgetBoards(Api& api) {
+  std::lock_guard lock(api.boards.lock);
+  api.boards.answers.clear();
 }
 
 HttpResponse answerRequest(Api& api, const HttpRequest& request, const std::string& address) {

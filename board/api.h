@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "board/http_server.h"
@@ -15,6 +17,18 @@ struct ApiConfig {
   std::vector<std::string> allowedOrigins;  // CORS, none unless named
   std::string siteDir;                      // empty: no page
   std::string version;
+  // How long an answered board is answered again as it was: reads of a busy
+  // board cost one query a period. 0 for none.
+  int64_t boardCacheMs = 1000;
+};
+
+struct BoardCache {
+  std::mutex lock;
+  struct Answer {
+    int64_t madeMs = 0;
+    std::string body;
+  };
+  std::unordered_map<std::string, Answer> answers;  // by board, limit and offset
 };
 
 struct Api {
@@ -22,8 +36,11 @@ struct Api {
   ApiConfig config;
   RateLimit byAddress;
   RateLimit byKey;
+  BoardCache boards;
   std::function<void()> runQueued;  // wakes this process's verifiers
 };
 
 HttpResponse answerRequest(Api& api, const HttpRequest& request, const std::string& address);
 HttpResponse errorResponse(http::status status, const std::string& sentence);
+// Forgets the boards answered: a run of this process has been written.
+void forgetBoards(Api& api);

@@ -46,6 +46,10 @@ std::optional<BoardOptions> parseBoardOptions(int argc, char** argv) {
                  "seconds a whole request may take to arrive")
       ->check(CLI::Range(0.1, 3600.0));
 
+  app.add_option("--board-cache-ms", options.boardCacheMs,
+                 "milliseconds a board answered is answered again as it was; 0 for never")
+      ->check(CLI::Range(int64_t{0}, int64_t{3'600'000}));
+
   const auto command = [&](const char* name, const char* what, const char* argumentName) {
     CLI::App* sub = app.add_subcommand(name, what);
     if (argumentName) sub->add_option(argumentName, options.argument, argumentName)->required();

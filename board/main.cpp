@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
   api.config.version = TORVAK_VERSION;
   api.byAddress.perMinute = options->submissionsPerMinute;
   api.byKey.perMinute = options->submissionsPerMinute;
+  api.config.boardCacheMs = options->boardCacheMs;
   api.runQueued = [&pool] { wakeVerifiers(pool); };
+  pool.runWritten = [&api] { forgetBoards(api); };
 
   asio::io_context io;
   std::shared_ptr<HttpServer> server;

@@ -76,6 +76,7 @@ void verifierLoop(VerifierPool& pool) {
     logVerification(*run, verdict, seconds);
     writeResult(pool, *run, verdict);
     forgetLease(pool, run->token);
+    if (pool.runWritten) pool.runWritten();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@ struct VerifierPool {
   std::string dataDir;
   VerifyLimits limits{};
   int64_t leaseMs = 60'000;
+  std::function<void()> runWritten;  // after each result written
 
   std::atomic<bool> stopping{false};
   std::mutex lock;

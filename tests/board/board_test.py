@@ -264,8 +264,10 @@ def suite_api(args, options):
     check(len(finished) >= 1, "recorded games that reached their epitaph")
     games = record_games(args, range(1000, 1006))
     origin = "https://page.example"
+    # Boards answered fresh each time: the operator's commands, another
+    # process, change them between two reads.
     server = Server(args, options, ["--verifiers", "2", "--submissions-per-minute", "100000",
-                                    "--allow-origin", origin])
+                                    "--allow-origin", origin, "--board-cache-ms", "0"])
     port = server.port
     try:
         health = request(port, "GET", "/api/v1/health")
