@@ -5,13 +5,20 @@
 # of it and a place to draw it), <output>/mp3 (the sound effects),
 # <output>/ogg (the start of the music, cut after a few pages and closed
 # there, so each run stays short), <output>/replay (small replay files of
-# the tests) and <output>/scenario (the runner's scenarios of the tests and
+# the tests), <output>/board (submissions of the recorded games: a key's
+# header line, then the JSON body) and <output>/scenario (the runner's scenarios of the tests and
 # scenarios with extreme numbers, each followed by a NUL and its key script).
 set -euo pipefail
 src=$1
 out=$2
-mkdir -p "$out/image" "$out/mp3" "$out/ogg" "$out/replay" "$out/scenario"
+mkdir -p "$out/image" "$out/mp3" "$out/ogg" "$out/replay" "$out/scenario" "$out/board"
 cp "$(dirname "$0")/../tests/fixtures/replays/"*.replay "$out/replay/"
+for replay in "$(dirname "$0")/../tests/fixtures/replays/recorded/"*.torvak-replay; do
+  python3 -c 'import json, sys
+print("Bearer " + "A" * 43)
+print(json.dumps({"name": " <b>\"Q\"</b> ", "replay": open(sys.argv[1]).read()}), end="")' \
+    "$replay" >"$out/board/$(basename "$replay" .torvak-replay)"
+done
 
 # Little-endian signed 16-bit numbers.
 numbers() {
