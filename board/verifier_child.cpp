@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::string_view kVerdictForm = "torvak-board-verdict 1";
 
-// A reason is one line of plain text.
-std::string oneLine(std::string_view text) {
-  std::string line;
-  for (char c : text.substr(0, 1000)) line.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
-  return line;
-}
-
 template <typename Number>
 bool readNumber(std::string_view text, Number& out) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -67,7 +60,7 @@ std::string verdictText(const Verdict& v) {
   text += "\nframes " + std::to_string(v.frames);
   text += "\ndays " + std::to_string(v.days);
   text += "\nkills " + std::to_string(v.kills);
-  text += "\nreason " + oneLine(v.reason) + "\n";
+  text += "\nreason " + reasonText(v.reason) + "\n";
   return text;
 }
 
@@ -101,7 +94,7 @@ std::optional<Verdict> parseVerdictText(std::string_view text) {
   }
   v.accepted = accepted == 1;
   v.serverFault = fault == 1;
-  v.reason = std::string(values[6]);
+  v.reason = reasonText(values[6]);
   return v;
 }
 

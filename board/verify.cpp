@@ -41,7 +41,7 @@ Parsed parseAndCheck(std::string_view text) {
   Precheck& check = out.precheck;
   const auto refuse = [&](std::string reason) {
     check.status = 422;
-    check.reason = std::move(reason);
+    check.reason = reasonText(reason);
     return out;
   };
   if (text.size() > kMaxReplayBytes) {
@@ -146,6 +146,40 @@ struct DataFolder {
 
 }  // namespace
 
+std::string reasonText(std::string_view text) {
+  std::string out;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = byte(i);
+    // The length of a well-formed sequence starting here, 0 if none.
+    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                : lead >= 0xE0 && lead <= 0xEF   ? 3
+                                : lead >= 0xF0 && lead <= 0xF4   ? 4
+                                                                 : 0;
+    if (length > 1 && i + length > text.size()) length = 0;
+    for (size_t k = 1; k < length; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) length = 0;
+    }
+    if (length >= 3) {  // no overlong form, no surrogate, nothing past U+10FFFF
+      const unsigned char second = byte(i + 1);
+      if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+          (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+        length = 0;
+      }
+    }
+    std::string_view piece = length == 0 ? "\xEF\xBF\xBD" : text.substr(i, length);
+    if (length == 1 && (lead < 0x20 || lead == 0x7F)) piece = " ";
+    if (length == 2 && lead == 0xC2 && byte(i + 1) < 0xA0) piece = " ";  // C1 controls
+    if (out.size() + piece.size() > kMaxReasonBytes - 3) {
+      out += "...";
+      break;
+    }
+    out += piece;
+    i += length == 0 ? 1 : length;
+  }
+  return out;
+}
+
 Precheck precheckReplay(std::string_view text) { return parseAndCheck(text).precheck; }
 
 Verdict verifyReplayHere(std::string_view text, const std::string& dataDir) {
@@ -190,7 +224,7 @@ Verdict verifyReplayHere(std::string_view text, const std::string& dataDir) {
                  ": the game did not reach its epitaph";
   }
   if (!difference.empty()) {
-    verdict.reason = difference;
+    verdict.reason = reasonText(difference);
     return verdict;
   }
   verdict.accepted = true;

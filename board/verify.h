@@ -32,6 +32,12 @@ struct Precheck {
   int32_t frames = 0;  // as the replay claims them: its last checksum's frame
 };
 
+// A reason as a person may be shown it and the board may store it, whatever
+// bytes a replay put in it: valid UTF-8 (a byte that is not becomes U+FFFD),
+// no control characters (each becomes a space), at most kMaxReasonBytes.
+constexpr size_t kMaxReasonBytes = 300;
+std::string reasonText(std::string_view text);
+
 // The cheap checks before queueing, reading the text once and playing
 // nothing: a replay of this format version, of a game that reached its
 // epitaph, of at most kMaxReplayFrames frames.

@@ -204,6 +204,58 @@ TEST(Verify, TheCheapChecksRefuseWithoutPlaying) {
   EXPECT_EQ(fine.frames, 3692);
 }
 
+// Whether JSON takes the text as a string: valid UTF-8.
+bool validUtf8(const std::string& text) {
+  try {
+    (void)nlohmann::json(text).dump();
+    return true;
+  } catch (const nlohmann::json::type_error&) {
+    return false;
+  }
+}
+
+TEST(Verify, AReasonIsPlainTextWhateverTheReplayHeld) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string reason;  // of reasonText, or empty: only checked as plain text
+  } cases[] = {
+      {"plain", "the checksum differs at frame 120", "the checksum differs at frame 120"},
+      {"Japanese", "巨人 ここに眠る", "巨人 ここに眠る"},
+      {"control characters", "a\x01" "b\nc\x7f" "d\xc2\x85", "a b c d "},
+      {"a byte of no character", "seed \xff!", "seed \xef\xbf\xbd!"},
+      {"an overlong slash", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
+      {"a surrogate", "\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+      {"cut inside a character", "\xe5\xb7", "\xef\xbf\xbd\xef\xbf\xbd"},
+      {"long, in characters of three bytes", std::string(3000, 'x').replace(0, 0, "日本"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string reason = reasonText(c.text);
+    EXPECT_TRUE(validUtf8(reason));
+    EXPECT_LE(reason.size(), kMaxReasonBytes);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(reason, c.reason);
+    }
+  }
+  std::string japanese;
+  for (int i = 0; i < 200; ++i) japanese += "日";
+  EXPECT_TRUE(validUtf8(reasonText(japanese)));
+  EXPECT_LE(reasonText(japanese).size(), kMaxReasonBytes);
+
+  // The parser quotes what it could not read: the refusal is still plain.
+  for (const std::string& hostile :
+       {std::string("torvak-replay 1\nseed \xff\xfe\x01\n"),
+        "torvak-replay 1\nseed " + std::string(100000, '9') + "x\n",
+        std::string("torvak-replay 1\nseed 1\n1-5 \x1b[31mZ\n")}) {
+    const Precheck check = precheckReplay(hostile);
+    EXPECT_EQ(check.status, 422);
+    EXPECT_TRUE(validUtf8(check.reason)) << check.reason;
+    EXPECT_LE(check.reason.size(), kMaxReasonBytes);
+    EXPECT_EQ(check.reason.find_first_of("\x01\x1b\n"), std::string::npos) << check.reason;
+  }
+}
+
 TEST(Verify, AMissingDataFolderIsTheServersFault) {
   for (const std::string& dir : {std::string("/nonexistent"), std::string()}) {
     const Verdict here = verifyReplayHere(epitaphReplay(), dir);
