@@ -110,10 +110,11 @@ std::string secondsText(double value) {
 }  // namespace
 
 VerifyLimits defaultVerifyLimits() {
-  // A frame takes some microseconds in the verifier: ten times the slowest
-  // seen, so a busy machine never refuses a true game; the cap is the
-  // longest game the board takes at that rate.
-  return {0.05, 120.0, size_t{512} << 20};
+  // A frame takes about 3.5 us in the verifier, 0.0035 s a thousand: 0.05 s
+  // leaves a busy machine fifteen times that, and the cap holds the longest
+  // game the board takes at that rate. The verifier runs in less than 64 MiB
+  // of address space.
+  return {0.05, 120.0, size_t{256} << 20};
 }
 
 double cpuSecondsFor(int32_t frames, const VerifyLimits& limits) {
