@@ -881,6 +881,12 @@ def suite_bench(args, options):
     check(bad == 0, f"board reads answered otherwise than 200: {bad}")
     rows.append(("board reads, 100 entries (64 connections)", f"{rate:.0f}/s", p50, p99))
     server.stop()
+    # The same with every read a query of its own.
+    server = Server(args, options, ["--verifiers", "0", "--board-cache-ms", "0"])
+    rate, p50, p99, bad = wrk(f"http://127.0.0.1:{server.port}/api/v1/boards/all?limit=100", 5)
+    check(bad == 0, f"board reads answered otherwise than 200: {bad}")
+    rows.append(("board reads, each its own query", f"{rate:.0f}/s", p50, p99))
+    server.stop()
 
     if postgres:
         # Verifications a second with 1, 2 and 4 verifier processes, one
