@@ -202,6 +202,19 @@ def changed_key_replay(args, replay):
     raise RuntimeError("no change of keys made a difference to the runner")
 
 
+def long_headers(port):
+    """Sends 20 KiB of headers; the status answered."""
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as sock:
+        try:
+            sock.sendall(b"GET /api/v1/health HTTP/1.1\r\nHost: x\r\nX-Long: " + b"y" * 20480 +
+                         b"\r\n\r\n")
+        except OSError:
+            pass
+        answer = sock.recv(4096)
+    found = re.match(rb"HTTP/1\.1 (\d+)", answer)
+    return int(found.group(1)) if found else 0
+
+
 def over_cap_by_length(port):
     """Announces a body of 1 MiB and a byte, sends none of it; the status."""
     with socket.create_connection(("127.0.0.1", port), timeout=30) as sock:
@@ -421,6 +434,7 @@ def suite_api(args, options):
             check(answer.status == status and isinstance(sentence, str) and len(sentence) > 5,
                   f"{what}: {answer.status} {answer.body[:200]!r}")
         check(over_cap_by_length(port) == 413, "a body over 1 MiB")
+        check(long_headers(port) == 431, "headers over 16 KiB")
         check(chunked_over_cap(port) == 413, "a chunked body over 1 MiB")
         check(counts(args, options.database) == before,
               f"refusals changed the database: {before} {counts(args, options.database)}")
@@ -688,6 +702,15 @@ def suite_abuse(args, options):
             cut = True
         check(cut, "the slow client cut off")
         slow.close()
+        # The idle connections were closed by the server once their time ran out.
+        idle[0].settimeout(30)
+        try:
+            idle_closed = idle[0].recv(1) == b""
+        except socket.timeout:
+            idle_closed = False
+        except OSError:
+            idle_closed = True
+        check(idle_closed, "an idle connection closed after the request timeout")
         for connection in idle:
             connection.close()
 
