@@ -198,6 +198,7 @@ Verdict verifyInChild(std::string_view text, const std::string& dataDir,
   };
   bool outputOpen = true;
   std::string overran;
+  bool waitedTooLong = false;  // the wall clock ran out, not the CPU time
   int status = 0;
   rusage usage{};
   for (;;) {
@@ -224,6 +225,7 @@ Verdict verifyInChild(std::string_view text, const std::string& dataDir,
       overran = "the verification took over its " + secondsText(cpuAllowed) + " s of CPU time";
     } else if (overran.empty() && wall > wallAllowed) {
       overran = "the verification took over " + secondsText(wallAllowed) + " s";
+      waitedTooLong = true;
     }
     if (!overran.empty()) {
       kill(child, SIGKILL);
@@ -244,6 +246,9 @@ Verdict verifyInChild(std::string_view text, const std::string& dataDir,
     return serverFault(std::string("the server could not start its verifier: ") +
                        std::strerror(execErrno));
   }
+  // A child within its CPU time that ran out of wall time was kept waiting:
+  // the game never waits headless, so the machine was too busy to run it.
+  if (waitedTooLong) return serverFault(overran + " while within its CPU time");
   if (!overran.empty()) return refused(overran, precheck.seed);
   const double cpuUsed = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   if (cpuUsed > cpuAllowed) {
@@ -253,13 +258,16 @@ Verdict verifyInChild(std::string_view text, const std::string& dataDir,
   }
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
-    if (signal == SIGXCPU || signal == SIGKILL) {
+    if (signal == SIGXCPU) {
       return refused("the verification took over its " + secondsText(cpuAllowed) +
                          " s of CPU time",
                      precheck.seed);
     }
-    return refused(std::string("the game stopped with signal ") + std::to_string(signal) + " (" +
-                       strsignal(signal) + ") while verifying this replay",
+    // Not the parent's kill, nor a limit's: the operator's or the system's.
+    if (signal == SIGKILL) return serverFault("the verifier was killed from outside");
+    const char* name = sigabbrev_np(signal);
+    return refused("the game stopped with signal " + std::to_string(signal) + " (SIG" +
+                       (name ? name : "?") + ") while verifying this replay",
                    precheck.seed);
   }
   std::optional<Verdict> verdict = parseVerdictText(answer);

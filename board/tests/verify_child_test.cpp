@@ -50,8 +50,6 @@ TEST(VerifyChild, ALimitOverrunIsRefused) {
        "CPU time"},
       {"a child that computes for ever", probing("spin"), {0.0, 0.3, limits.memoryBytes},
        "CPU time"},
-      {"a child that waits for ever", probing("sleep"), {0.0, 0.3, limits.memoryBytes},
-       "took over"},
   };
   for (const auto& c : overruns) {
     SCOPED_TRACE(c.what);
@@ -60,6 +58,15 @@ TEST(VerifyChild, ALimitOverrunIsRefused) {
     EXPECT_FALSE(verdict.serverFault);
     EXPECT_TRUE(contains(verdict.reason, c.said)) << verdict.reason;
   }
+}
+
+// The game never waits headless: a child that runs out of wall time within
+// its CPU time was kept from running, and the run is to be tried again.
+TEST(VerifyChild, AChildKeptWaitingIsTheServersFault) {
+  const Verdict verdict = inProbe(probing("sleep"), {0.0, 0.3, defaultVerifyLimits().memoryBytes});
+  EXPECT_FALSE(verdict.accepted);
+  EXPECT_TRUE(verdict.serverFault);
+  EXPECT_TRUE(contains(verdict.reason, "within its CPU time")) << verdict.reason;
 }
 
 TEST(VerifyChild, MemoryWithoutEndIsRefused) {
@@ -76,7 +83,7 @@ TEST(VerifyChild, ACrashCostsTheChildOnly) {
   const Verdict verdict = inProbe(probing("crash"));
   EXPECT_FALSE(verdict.accepted);
   EXPECT_FALSE(verdict.serverFault);
-  EXPECT_TRUE(contains(verdict.reason, "signal 11")) << verdict.reason;
+  EXPECT_TRUE(contains(verdict.reason, "signal 11 (SIGSEGV)")) << verdict.reason;
   // And the next verification goes on as ever.
   EXPECT_TRUE(inProbe(epitaphReplay()).accepted);
 }
