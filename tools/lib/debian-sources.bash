@@ -92,7 +92,7 @@ fetch_source() {
 # recipe runs in the unpacked sources with the install folder as argument.
 declare -A prefix
 library() {
-  local package=$1 recipe=$2 version dest src log
+  local package=$1 recipe=$2 version dest src log status
   for version in $(source_versions "$package"); do
     dest=$cache/$package-${version#*:}-$flavour
     prefix[$package]=$dest
@@ -103,7 +103,17 @@ library() {
     echo "$tool: building $package $version (once; kept in $dest)"
     rm -rf "$dest"
     log=$src.log
-    if ! (cd "$src" && "$recipe" "$dest") >"$log" 2>&1; then
+    # Run untested, so that the recipe stops at its first failing command:
+    # bash ignores errexit inside a command whose status is tested.
+    set +e
+    (
+      set -e
+      cd "$src"
+      "$recipe" "$dest"
+    ) >"$log" 2>&1
+    status=$?
+    set -e
+    if [ "$status" -ne 0 ]; then
       echo "$tool: $package failed; the log is $log" >&2
       tail -n 30 "$log" >&2
       exit 1
