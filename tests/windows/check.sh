@@ -3,6 +3,8 @@
 # - its programs need no DLL beyond Windows' own;
 # - the runner's digests of the three long games equal those play.unchanged
 #   keeps (tests/play_unchanged.sh run on torvak-sim.exe);
+# - the zip's font, cut to the game's glyphs, draws the HUD and both
+#   epitaphs as the whole font does, under Wine and on Linux;
 # - a game recorded by the Linux game plays in torvak-sim.exe --replay, with
 #   the same log as the Linux runner's, and one recorded by torvak.exe plays
 #   in the Linux runner;
@@ -95,6 +97,36 @@ chmod +x "$work/torvak-sim"
 start=$SECONDS
 bash "$tests/play_unchanged.sh" "$work/torvak-sim" "$folder" || fail "torvak-sim.exe plays differently"
 echo "play unchanged under Wine: $((SECONDS - start)) s"
+
+# --- The zip's cut font draws the HUD and the epitaphs as the whole font does:
+# on Linux (fontconfig's IPAGothic) and under Wine, the whole font given by
+# TORVAK_FONT. Every digit in the kill counter and the epitaph, the closing
+# lines, the epitaph in Japanese and in English. ---
+echo '{"frameNumber": 1234567, "giantHp": -1, "spawnSchedule": false, "killCount": 1234567890}' \
+  >"$work/fallen.json"
+whole_font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+for epitaph in japanese english; do
+  options=(--scenario "$work/fallen.json" --shot 1234568:hud.png --shot e316:epitaph.png)
+  [ "$epitaph" = english ] && options+=(--english-epitaph)
+  for font in cut whole linux; do
+    mkdir -p "$work/font/$epitaph-$font"
+    (
+      cd "$work/font/$epitaph-$font"
+      case $font in
+        cut) win torvak-sim.exe --data "$folder" "${options[@]}" ;;
+        whole) TORVAK_FONT="Z:$whole_font" win torvak-sim.exe --data "$folder" "${options[@]}" ;;
+        linux) "$sim" --data "$data" "${options[@]}" ;;
+      esac
+    ) >/dev/null
+  done
+  for shot in hud epitaph; do
+    for font in whole linux; do
+      cmp "$work/font/$epitaph-cut/$shot.png" "$work/font/$epitaph-$font/$shot.png" ||
+        fail "$epitaph epitaph: the cut font's $shot shot differs from the $font font's"
+    done
+  done
+done
+echo "the cut font ($(stat -c %s "$folder/font/ipag.ttf") bytes): the HUD and both epitaphs as the whole font's"
 
 window_id() { xdotool search --name '^Torvak$' 2>/dev/null | head -n 1; }
 window_listed() { [ -n "$(window_id)" ]; }

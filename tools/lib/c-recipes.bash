@@ -75,6 +75,18 @@ build_freetype() {
   cp -r include/ft2build.h include/freetype "$1/include/freetype2/"
 }
 
+# FreeType with only what the game's one TrueType font needs (the TrueType
+# driver and its tables, the two renderers, the auto-hinter, glyph names and
+# the gzip reader that WOFF's tables call): smaller programs, the same glyphs.
+# The script builds it under a flavour of its own, apart from a full build.
+build_freetype_truetype() {
+  freetype_modules="autofit/autofit gzip/ftgzip psnames/psnames raster/raster sfnt/sfnt
+    smooth/smooth truetype/truetype" \
+    freetype_classes="autofit_module_class psnames_module_class ft_raster1_renderer_class
+    sfnt_module_class ft_smooth_renderer_class tt_driver_class" \
+    build_freetype "$1"
+}
+
 # SDL2_ttf is one file over FreeType.
 build_libsdl2_ttf() {
   mkdir -p "$1/lib" "$1/include/SDL2"
