@@ -70,6 +70,30 @@ struct Connection : std::enable_shared_from_this<Connection> {
     parser->body_limit(server->limits.bodyLimit);
     buffer.max_size(server->limits.headerLimit + 4096);
     stream.expires_after(server->limits.requestTimeout);
+    http::async_read_header(stream, buffer, *parser,
+                            [self = shared_from_this()](beast::error_code error, size_t) {
+                              self->headerRead(error);
+                            });
+  }
+
+  // A client that asks leave to send its body (curl does, past 1 KiB) is
+  // given it at once rather than after its own wait; the whole request
+  // stays under the one timeout.
+  void headerRead(beast::error_code error) {
+    if (error) return requestRead(error);
+    const auto expect = parser->get().find(http::field::expect);
+    if (expect == parser->get().end() || !beast::iequals(expect->value(), "100-continue")) {
+      return readBody();
+    }
+    auto goAhead = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+    http::async_write(stream, *goAhead,
+                      [self = shared_from_this(), goAhead](beast::error_code error, size_t) {
+                        if (error) return self->close();
+                        self->readBody();
+                      });
+  }
+
+  void readBody() {
     http::async_read(stream, buffer, *parser,
                      [self = shared_from_this()](beast::error_code error, size_t) {
                        self->requestRead(error);

@@ -202,6 +202,28 @@ def changed_key_replay(args, replay):
     raise RuntimeError("no change of keys made a difference to the runner")
 
 
+def expect_continue(port, replay):
+    """Sends a game's headers with Expect: 100-continue, the body only once
+    told to go on; the two statuses answered, and the run."""
+    body = json.dumps({"name": "Patient", "replay": replay}).encode()
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as sock:
+        sock.sendall(b"POST /api/v1/runs HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                     b"Authorization: Bearer " + new_key().encode() + b"\r\n"
+                     b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n")
+        first = sock.recv(4096)
+        sock.sendall(body)
+        second = b""
+        while b"\r\n\r\n" not in second:
+            data = sock.recv(4096)
+            if not data:
+                break
+            second += data
+    statuses = [re.match(rb"HTTP/1\.1 (\d+)", answer) for answer in (first, second)]
+    run = re.search(rb'"run":"(\d+)"', second)
+    return (tuple(int(found.group(1)) if found else 0 for found in statuses),
+            run.group(1).decode() if run else "")
+
+
 def long_headers(port):
     """Sends 20 KiB of headers; the status answered."""
     with socket.create_connection(("127.0.0.1", port), timeout=30) as sock:
@@ -367,6 +389,12 @@ def suite_api(args, options):
             check(final["status"] == "accepted" and
                   {f: final[f] for f in ("frames", "days", "kills")} == runner_figures(args, text),
                   f"a recorded game: {final}")
+
+        # A client that asks leave to send its body is given it before sending.
+        statuses, patient = expect_continue(port, games[4])
+        check(statuses == (100, 202), f"Expect: 100-continue: {statuses}")
+        check(wait_for_runs(port, [patient])[patient]["status"] == "accepted",
+              "a game sent after 100 Continue")
 
         # A duplicate, by anyone, answers the earlier run.
         again = send_game(port, new_key(), "Copycat", games[0])
