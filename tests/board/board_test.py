@@ -5,10 +5,12 @@ real SQLite file or a real PostgreSQL database, sent real replays.
   board_test.py SUITE --server BOARD --sim SIM --record RECORD_GAME --data DIR
                 --fixtures DIR --work DIR [--database URL] [--games N]
 
-SUITE is api, faults, abuse, load or bench (which prints figures, never fails on them). The games are recorded by the
-game's own recorder under the headless kit (record_game), each with a key
-script drawn from its seed, and kept in WORK/games between runs. Every wait
-is bounded; nothing here asserts on time.
+SUITE is api, faults, abuse, load or bench (which prints figures and fails
+on none). The games are recorded by the game's own recorder under the
+headless kit (record_game), each with a key script drawn from its seed, and
+kept in WORK/games between runs; a run's servers' logs and SQLite file are in
+WORK/SUITE-*, removed once it passes. Every wait is bounded; nothing here
+asserts on time.
 """
 
 import argparse
@@ -19,6 +21,7 @@ import json
 import os
 import random
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -151,7 +154,7 @@ def key_script(seed):
 
 def record_games(args, seeds):
     """The replay of each seed's game, recorded once and kept in WORK/games."""
-    folder = Path(args.work) / "games"
+    folder = Path(args.games_dir)
     folder.mkdir(parents=True, exist_ok=True)
 
     def one(seed):
@@ -552,7 +555,8 @@ def chunked_over_cap(port):
 
 def suite_site(args, options):
     """The page at /: its files with their types, nothing outside its folder."""
-    site = Path(tempfile.mkdtemp(dir=args.work))
+    site = Path(args.work) / "site"
+    site.mkdir()
     (site / "index.html").write_text("<title>page</title>")
     (site / "torvak.wasm").write_bytes(b"\0asm")
     (site / "torvak.js").write_text("1")
@@ -993,16 +997,21 @@ def main():
     parser.add_argument("--pg-restart", help="the shell command that restarts PostgreSQL")
     parser.add_argument("--games", type=int, default=200)
     args = parser.parse_args()
+    # The games are kept for the next run; the logs and the database of a
+    # run only until it passes.
+    args.games_dir = str(Path(args.work) / "games")
     Path(args.work).mkdir(parents=True, exist_ok=True)
+    args.work = tempfile.mkdtemp(prefix=f"{args.suite}-", dir=args.work)
     options = argparse.Namespace(database=args.database, pg_restart=args.pg_restart)
     if not args.database:
-        folder = Path(tempfile.mkdtemp(dir=args.work))
-        options.database = f"sqlite:{folder}/board.sqlite"
+        options.database = f"sqlite:{args.work}/board.sqlite"
     {"api": suite_api, "faults": suite_faults, "abuse": suite_abuse,
      "load": suite_load, "bench": suite_bench}[args.suite](args, options)
     if FAILURES:
-        print(f"{len(FAILURES)} checks failed", file=sys.stderr)
+        print(f"{len(FAILURES)} checks failed; the servers' logs are in {args.work}",
+              file=sys.stderr)
         sys.exit(1)
+    shutil.rmtree(args.work, ignore_errors=True)
     print(f"board {args.suite}: passed")
 
 
