@@ -6,7 +6,7 @@
 // protocol (page_protocol.js). The worker keeps a copy of the replay recorded
 // in the page, read back at each game's end.
 // Module is also window.Module, for the tests and the benchmark.
-import { pageFields, startFields, callsToProgram, messageKeys } from './page_protocol.js';
+import { pageFields, startFields, callsToProgram, messageKeys, workerLists } from './page_protocol.js';
 
 export const refused = window.torvakGame instanceof Worker ? null : window.torvakGame;
 const worker = refused ? { postMessage: function () {} } : window.torvakGame;
@@ -109,5 +109,6 @@ export function startProgram() {
   const fields = {};
   for (const name of startFields) fields[name] = Module[name];
   fields.torvakTellFrames = window.torvakCountFrames === true;
-  post({ start: { canvas: offscreen, fields: fields } }, offscreen ? [offscreen] : []);
+  post({ start: { canvas: offscreen, fields: fields, protocol: workerLists() } },
+    offscreen ? [offscreen] : []);
 }

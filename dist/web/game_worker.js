@@ -7,12 +7,12 @@
 // the sound the page wants played next, the volumes and files to write come
 // from the page; what the program sets for the page, its calls, the sound
 // the kit mixed and how much of the program has arrived go to it.
-// tools/build-web writes in the files fetched after the start.
-// A classic worker, for importScripts of the program's script; the table
-// comes as a module through import().
+// tools/build-web writes in the files fetched after the start. The lists
+// the worker takes from the table come with the start, so that the worker
+// asks the network for nothing but the program and its files; what the page
+// sends before that waits for them.
 'use strict';
 
-const protocolLoaded = import('./page_protocol.js');
 // The page's replay of the last game, read back at each game's end.
 const recordPath = '/torvak.replay';
 const soundRate = 44100;  // the kit's mixer
@@ -261,15 +261,20 @@ function take(protocol, message) {
   }
 }
 
-const protocolTaken = protocolLoaded.then(function (table) {
-  const protocol = Object.assign({ toWorker: table.messageKeys('worker') }, table);
-  tellCalls(protocol);
-  tellFields(protocol);
-  return protocol;
-});
-protocolTaken.catch(function (error) {
-  tell({ call: 'onAbort', args: ['the page\'s protocol did not load: ' + error] });
-});
+let protocol = null;
+const held = [];
 self.onmessage = function (event) {
-  protocolTaken.then(function (protocol) { take(protocol, event.data); });
+  const message = event.data;
+  if (!protocol && !message.start) {
+    held.push(message);
+    return;
+  }
+  if (!protocol) {
+    protocol = message.start.protocol;
+    protocol.toWorker = new Set(protocol.toWorker);
+    tellCalls(protocol);
+    tellFields(protocol);
+    held.splice(0).forEach(function (before) { take(protocol, before); });
+  }
+  take(protocol, message);
 };

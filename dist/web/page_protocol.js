@@ -1,9 +1,10 @@
 // Everything that passes between the page, the game's worker
 // (game_worker.js) and the program: one entry each, with who sets or calls
 // it, who reads or answers it, its type and what it means. The page's
-// modules and the worker import this table; the program's side of it
-// (page_library.js, linked with --js-library) reads it as the program is
-// linked, and the link fails on a field it does not list.
+// modules import this table, and the worker gets its lists of it with the
+// start (workerLists); the program's side of it (page_library.js, linked
+// with --js-library) reads it as the program is linked, and the link fails
+// on a field it does not list.
 //
 // Kinds:
 //   start field  a field of the program's Module that the page gives with the
@@ -109,8 +110,8 @@ export const protocol = [
     meaning: 'the picture as the game last drew it, read back from the worker' },
 
   // The messages from the page to the worker.
-  { name: 'start', kind: 'message', from: 'page', to: 'worker', type: '{ canvas, fields }',
-    meaning: 'start the program: the canvas handed over (or null) and the start fields' },
+  { name: 'start', kind: 'message', from: 'page', to: 'worker', type: '{ canvas, fields, protocol }',
+    meaning: "start the program: the canvas handed over (or null), the start fields and the worker's lists of this table (workerLists)" },
   { name: 'set', kind: 'message', from: 'both', to: 'both', type: '{ name: value }',
     meaning: 'a field the page set; from the worker, a field the program set' },
   { name: 'keys', kind: 'message', from: 'page', to: 'worker', type: '[kind, code, repeat][]',
@@ -168,3 +169,9 @@ export const callsToProgram = names((e) => e.kind === 'call' && e.from === 'page
 // The keys a message to the page, or to the worker, may have.
 export const messageKeys = (to) =>
   new Set(names((e) => e.kind === 'message' && (e.to === to || e.to === 'both')));
+
+// What the worker takes of the table, sent with the start.
+export function workerLists() {
+  return { startFields, pageFields, toldFields, callsToPage, callsToProgram,
+           toWorker: Array.from(messageKeys('worker')) };
+}
