@@ -215,18 +215,6 @@ std::optional<bool> readMp3Chunk(mpg123_handle* mh, Pcm& pcm) {
   return std::nullopt;
 }
 
-std::optional<Pcm> decodeMp3(const Bytes& bytes) {
-  MemoryFile file{&bytes};
-  const Mp3Handle handle = openMp3(bytes, file);
-  if (!handle) return std::nullopt;
-  Pcm pcm;
-  std::optional<bool> end;
-  while (!(end = readMp3Chunk(handle.get(), pcm))) {
-  }
-  if (!*end || pcm.samples.empty()) return std::nullopt;
-  return pcm;
-}
-
 // --- Ogg Vorbis ---
 
 // Walks the Ogg pages: false when the file ends inside a page, its last page
@@ -258,115 +246,213 @@ long oggTell(void* file) { return long(static_cast<MemoryFile*>(file)->position)
 
 const ov_callbacks kOggCallbacks{oggRead, oggSeek, nullptr, oggTell};
 
+// --- The decoder: one for each format, a read at a time ---
+
+// A sound file being decoded into `pcm`, one read at a time, so that the page
+// can stop between reads. Decoding whole is this run to its end; each part of
+// a long Ogg stream decoded on threads is this run over its stretch.
+struct Decoder {
+  explicit Decoder(const Bytes& from) : bytes(&from), file{&from} {}
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+  ~Decoder() {
+    if (ogg) ov_clear(&vf);
+  }
+
+  const Bytes* bytes;
+  MemoryFile file;
+  OggVorbis_File vf{};
+  bool ogg = false;            // vf is open
+  Mp3Handle mp3;               // or this is
+  size_t wanted = SIZE_MAX;    // an Ogg read stops after this many samples
+  std::vector<int16_t> chunk;  // an Ogg read's room
+  Pcm pcm;
+};
+
+// Opens an Ogg Vorbis stream whose pages are whole, in a plausible format and
+// not too long.
+bool openOgg(Decoder& d) {
+  if (!oggPagesWhole(*d.bytes)) return false;
+  if (ov_open_callbacks(&d.file, &d.vf, nullptr, 0, kOggCallbacks) != 0) return false;
+  d.ogg = true;
+  d.chunk.resize(8192);
+  const vorbis_info* info = ov_info(&d.vf, -1);
+  if (info == nullptr || !plausibleFormat(info->rate, info->channels)) return false;
+  d.pcm.rate = int(info->rate);
+  d.pcm.channels = info->channels;
+  const ogg_int64_t total = ov_pcm_total(&d.vf, -1);
+  return total > 0 && total <= ogg_int64_t(d.pcm.rate) * kMaxSoundSeconds;
+}
+
+// One read of an Ogg stream: false on a fault, true at the end (or once
+// `wanted` samples are in), nothing while there is more.
+std::optional<bool> readOgg(Decoder& d) {
+  const size_t room = std::min(d.chunk.size(), d.wanted - d.pcm.samples.size());
+  if (room == 0) return true;
+  int section = 0;
+  const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
+  const long got = ov_read(&d.vf, reinterpret_cast<char*>(d.chunk.data()),
+                           int(room * sizeof(int16_t)), bigEndian, 2, 1, &section);
+  if (got == 0) return true;
+  const vorbis_info* now = ov_info(&d.vf, section);
+  // Holes, bad links and chained streams of another format all fail.
+  if (got < 0 || now == nullptr || now->rate != d.pcm.rate || now->channels != d.pcm.channels) {
+    return false;
+  }
+  d.pcm.samples.insert(d.pcm.samples.end(), d.chunk.data(), d.chunk.data() + got / 2);
+  if (tooLong(d.pcm.samples.size(), d.pcm.rate, d.pcm.channels)) return false;
+  return std::nullopt;
+}
+
+// Opens the decoder of the file's format, told by its first bytes.
+bool openDecoder(Decoder& d) {
+  if (startsWith(*d.bytes, "OggS")) return openOgg(d);
+  if (!looksLikeMp3(*d.bytes)) return false;
+  d.mp3 = openMp3(*d.bytes, d.file);
+  return d.mp3 != nullptr;
+}
+
+std::optional<bool> readSome(Decoder& d) {
+  return d.mp3 ? readMp3Chunk(d.mp3.get(), d.pcm) : readOgg(d);
+}
+
+// True when the decoder ends well.
+bool runToEnd(Decoder& d) {
+  std::optional<bool> end;
+  while (!(end = readSome(d))) {
+  }
+  return *end;
+}
+
 // A stream this long is decoded in parts on threads of their own.
 constexpr ogg_int64_t kPartFrames = 1 << 18;
 
-// Reads a stream in the given format from frame `from` on and hands its
-// samples to `take` chunk by chunk: `count` frames (then, if `thenEnd`, the
-// stream must end), or everything to the end when `count` < 0. False on any
-// fault.
-template <typename Take>
-bool readOggFrames(const Bytes& bytes, ogg_int64_t from, ogg_int64_t count, bool thenEnd, int rate,
-                   int channels, Take take) {
-  MemoryFile file{&bytes};
-  OggVorbis_File vf;
-  if (ov_open_callbacks(&file, &vf, nullptr, 0, kOggCallbacks) != 0) return false;
-  bool ok = from == 0 || ov_pcm_seek(&vf, from) == 0;
-  const size_t wanted = count < 0 ? SIZE_MAX : size_t(count) * size_t(channels);
-  size_t done = 0;
-  std::vector<int16_t> chunk(8192);
-  const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
-  const auto read = [&](size_t room, int& section) {
-    return ov_read(&vf, reinterpret_cast<char*>(chunk.data()), int(room * sizeof(int16_t)),
-                   bigEndian, 2, 1, &section);
-  };
-  while (ok && done < wanted) {
-    int section = 0;
-    const long got = read(std::min(chunk.size(), wanted - done), section);
-    if (got == 0) break;
-    const vorbis_info* now = ov_info(&vf, section);
-    // Holes, bad links and chained streams of another format all fail.
-    ok = got > 0 && now != nullptr && now->rate == rate && now->channels == channels;
-    if (ok) {
-      take(chunk.data(), size_t(got / 2));
-      done += size_t(got / 2);
-      ok = !tooLong(done, rate, channels);
-    }
-  }
-  if (count >= 0) {
-    int section = 0;
-    ok = ok && done == wanted && (!thenEnd || read(chunk.size(), section) == 0);
-  }
-  ov_clear(&vf);
-  return ok;
-}
-
 // A single long stream of `total` frames decoded in `parts` stretches at
-// once, each part seeking to its first frame (Vorbis seeks are exact to the
-// sample) and writing its own stretch of `samples`. False on any fault,
-// also when the stream does not end after `total` frames.
-bool decodeOggParts(const Bytes& bytes, ogg_int64_t total, int parts, int rate, int channels,
-                    std::vector<int16_t>& samples) {
-  samples.assign(size_t(total) * size_t(channels), 0);
-  std::vector<char> ok(static_cast<size_t>(parts), 0);
+// once, each a decoder of its own that seeks to its first frame (Vorbis seeks
+// are exact to the sample) and stops after its last. Empty on any fault, also
+// when the stream does not end after `total` frames.
+std::optional<Pcm> decodeOggParts(const Bytes& bytes, ogg_int64_t total, int parts) {
+  std::vector<std::optional<Pcm>> decoded(static_cast<size_t>(parts));
   const auto decodePart = [&](int i) {
     const ogg_int64_t from = total * i / parts, to = total * (i + 1) / parts;
-    int16_t* out = samples.data() + size_t(from) * size_t(channels);
-    ok[size_t(i)] = readOggFrames(
-        bytes, from, to - from, i + 1 == parts, rate, channels,
-        [&out](const int16_t* chunk, size_t n) { out = std::copy(chunk, chunk + n, out); });
+    Decoder d(bytes);
+    if (!openOgg(d) || (from != 0 && ov_pcm_seek(&d.vf, from) != 0)) return;
+    const size_t wanted = size_t(to - from) * size_t(d.pcm.channels);
+    // The first part's samples become the whole sound's; the last part reads
+    // on to the end of the stream, which must come after its stretch.
+    d.pcm.samples.reserve(i == 0 ? size_t(total) * size_t(d.pcm.channels) : wanted);
+    if (i + 1 < parts) d.wanted = wanted;
+    if (runToEnd(d) && d.pcm.samples.size() == wanted) decoded[size_t(i)] = std::move(d.pcm);
   };
   std::vector<std::thread> helpers;
   for (int i = 1; i < parts; ++i) helpers.emplace_back(decodePart, i);
   decodePart(0);
   for (std::thread& helper : helpers) helper.join();
-  return std::find(ok.begin(), ok.end(), 0) == ok.end();
+  if (std::find(decoded.begin(), decoded.end(), std::nullopt) != decoded.end()) {
+    return std::nullopt;
+  }
+  Pcm pcm = std::move(*decoded[0]);
+  for (size_t i = 1; i < decoded.size(); ++i) {
+    pcm.samples.insert(pcm.samples.end(), decoded[i]->samples.begin(), decoded[i]->samples.end());
+  }
+  return pcm;
+}
+
+// --- The resampler: one, however the samples come ---
+
+// Samples made interleaved stereo at `rate` as they come, in pieces of
+// kConvertFrames: always the same pieces, so converting as the samples come
+// gives what converting them all at once gives, and no single call sees more
+// than an int's worth of bytes.
+constexpr size_t kConvertFrames = 32768;
+
+struct Conversion {
+  Conversion() = default;
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+  ~Conversion() {
+    if (stream != nullptr) SDL_FreeAudioStream(stream);
+  }
+
+  SDL_AudioStream* stream = nullptr;
+  size_t fed = 0;  // samples handed to the stream
+  std::vector<int16_t> out;
+};
+
+// Whether samples of pcm's format need the resampler to be stereo at `rate`.
+bool needsConversion(const Pcm& pcm, int rate) { return pcm.channels != 2 || pcm.rate != rate; }
+
+bool startConversion(Conversion& c, const Pcm& pcm, int rate) {
+  c.stream =
+      SDL_NewAudioStream(AUDIO_S16SYS, Uint8(pcm.channels), pcm.rate, AUDIO_S16SYS, 2, rate);
+  return c.stream != nullptr;
+}
+
+bool drain(Conversion& c) {
+  std::vector<int16_t> chunk(16384);
+  for (;;) {
+    const int got = SDL_AudioStreamGet(c.stream, chunk.data(), int(chunk.size() * 2));
+    if (got <= 0) return got == 0;
+    c.out.insert(c.out.end(), chunk.begin(), chunk.begin() + got / 2);
+  }
+}
+
+// Hands the stream every whole piece of pcm not yet fed; with `last` the rest
+// too.
+bool feed(Conversion& c, const Pcm& pcm, bool last) {
+  const size_t piece = size_t(pcm.channels) * kConvertFrames;
+  while (pcm.samples.size() - c.fed >= piece || (last && c.fed < pcm.samples.size())) {
+    const size_t n = std::min(piece, pcm.samples.size() - c.fed);
+    if (SDL_AudioStreamPut(c.stream, pcm.samples.data() + c.fed, int(n * 2)) != 0 || !drain(c)) {
+      return false;
+    }
+    c.fed += n;
+  }
+  return true;
+}
+
+// The rest of pcm, then the tail: the resampler holds back the last few
+// hundred frames even when flushed, so silence is pushed after the sound and
+// the result cut to its exact length. Empty on a fault.
+std::vector<int16_t> finishConversion(Conversion& c, const Pcm& pcm, int rate) {
+  const std::vector<int16_t> silence(size_t(pcm.channels) * 4096, 0);
+  const bool ok = feed(c, pcm, true) &&
+                  SDL_AudioStreamPut(c.stream, silence.data(), int(silence.size() * 2)) == 0 &&
+                  SDL_AudioStreamFlush(c.stream) == 0 && drain(c);
+  if (!ok) return {};
+  const size_t inFrames = pcm.samples.size() / size_t(pcm.channels);
+  const size_t outFrames =
+      size_t((uint64_t(inFrames) * uint64_t(rate) + uint64_t(pcm.rate) / 2) / uint64_t(pcm.rate));
+  c.out.resize(outFrames * 2, 0);
+  return std::move(c.out);
 }
 
 }  // namespace
 
 std::optional<Pcm> decodeOggInParts(const Bytes& bytes, int parts) {
-  if (!oggPagesWhole(bytes)) return std::nullopt;
-  MemoryFile file{&bytes};
-  OggVorbis_File vf;
-  if (ov_open_callbacks(&file, &vf, nullptr, 0, kOggCallbacks) != 0) return std::nullopt;
-  const vorbis_info* info = ov_info(&vf, -1);
-  const bool plausible = info != nullptr && plausibleFormat(info->rate, info->channels);
-  Pcm pcm;
-  pcm.rate = plausible ? int(info->rate) : 0;
-  pcm.channels = plausible ? info->channels : 0;
-  const ogg_int64_t total = ov_pcm_total(&vf, -1);
-  const bool single = ov_streams(&vf) == 1;
-  ov_clear(&vf);
-  if (!plausible || total <= 0 || total > ogg_int64_t(pcm.rate) * kMaxSoundSeconds) {
-    return std::nullopt;
-  }
+  Decoder whole(bytes);
+  if (!openOgg(whole)) return std::nullopt;
+  const ogg_int64_t total = ov_pcm_total(&whole.vf, -1);
   // In parts when long enough; anything odd is decoded again from the start
   // in one go, which decides what the sound is.
-  const bool inParts = parts > 1 && single && total >= kPartFrames &&
-                       decodeOggParts(bytes, total, parts, pcm.rate, pcm.channels, pcm.samples);
-  if (!inParts) {
-    pcm.samples.clear();
-    pcm.samples.reserve(size_t(total) * size_t(pcm.channels));
-    const bool ok = readOggFrames(bytes, 0, -1, true, pcm.rate, pcm.channels,
-                                  [&pcm](const int16_t* chunk, size_t n) {
-                                    pcm.samples.insert(pcm.samples.end(), chunk, chunk + n);
-                                  });
-    if (!ok) return std::nullopt;
+  if (parts > 1 && ov_streams(&whole.vf) == 1 && total >= kPartFrames) {
+    if (std::optional<Pcm> pcm = decodeOggParts(bytes, total, parts)) return pcm;
   }
-  if (pcm.samples.empty()) return std::nullopt;
-  return pcm;
+  whole.pcm.samples.reserve(size_t(total) * size_t(whole.pcm.channels));
+  if (!runToEnd(whole) || whole.pcm.samples.empty()) return std::nullopt;
+  return std::move(whole.pcm);
 }
 
 std::optional<Pcm> decodeSoundBytes(const Bytes& bytes) {
 #ifdef __EMSCRIPTEN__
-  // The browser build has no threads.
-  if (startsWith(bytes, "OggS")) return decodeOggInParts(bytes, 1);
+  constexpr int kOggParts = 1;  // the browser build has no threads
 #else
-  if (startsWith(bytes, "OggS")) return decodeOggInParts(bytes, 2);
+  constexpr int kOggParts = 2;
 #endif
-  if (looksLikeMp3(bytes)) return decodeMp3(bytes);
-  return std::nullopt;
+  if (startsWith(bytes, "OggS")) return decodeOggInParts(bytes, kOggParts);
+  Decoder d(bytes);
+  if (!openDecoder(d) || !runToEnd(d) || d.pcm.samples.empty()) return std::nullopt;
+  return std::move(d.pcm);
 }
 
 std::optional<Pcm> decodeSoundFile(const std::string& path) {
@@ -376,201 +462,78 @@ std::optional<Pcm> decodeSoundFile(const std::string& path) {
 }
 
 std::vector<int16_t> convertToStereo(const Pcm& pcm, int rate) {
-  if (pcm.channels == 2 && pcm.rate == rate) return pcm.samples;
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(AUDIO_S16SYS, Uint8(pcm.channels), pcm.rate, AUDIO_S16SYS, 2, rate);
-  if (stream == nullptr) return {};
-  const size_t inFrames = pcm.samples.size() / size_t(pcm.channels);
-  const size_t outFrames =
-      size_t((uint64_t(inFrames) * uint64_t(rate) + uint64_t(pcm.rate) / 2) / uint64_t(pcm.rate));
-  std::vector<int16_t> out;
-  out.reserve(outFrames * 2 + 16384);
-  std::vector<int16_t> chunk(16384);
-  const auto drain = [&] {
-    for (;;) {
-      const int got = SDL_AudioStreamGet(stream, chunk.data(), int(chunk.size() * 2));
-      if (got <= 0) return got == 0;
-      out.insert(out.end(), chunk.begin(), chunk.begin() + got / 2);
-    }
-  };
-  // In pieces, so no single call sees more than an int's worth of bytes.
-  const size_t piece = size_t(pcm.channels) * 32768;
-  bool ok = true;
-  for (size_t at = 0; ok && at < pcm.samples.size(); at += piece) {
-    const size_t n = std::min(piece, pcm.samples.size() - at);
-    ok = SDL_AudioStreamPut(stream, pcm.samples.data() + at, int(n * 2)) == 0 && drain();
-  }
-  // The resampler holds back the last few hundred frames even when flushed:
-  // push silence after the sound and cut the result to its exact length.
-  const std::vector<int16_t> silence(size_t(pcm.channels) * 4096, 0);
-  ok = ok && SDL_AudioStreamPut(stream, silence.data(), int(silence.size() * 2)) == 0 &&
-       SDL_AudioStreamFlush(stream) == 0 && drain();
-  SDL_FreeAudioStream(stream);
-  if (!ok) return {};
-  out.resize(outFrames * 2, 0);
-  return out;
+  if (!needsConversion(pcm, rate)) return pcm.samples;
+  Conversion c;
+  if (!startConversion(c, pcm, rate)) return {};
+  c.out.reserve(pcm.samples.size() / size_t(pcm.channels) * 2 + 16384);
+  return finishConversion(c, pcm, rate);
 }
 
-}  // namespace kit::detail
-
-// --- A sound in slices ---
-
-namespace kit::detail {
+// --- A sound in slices: the decoder and the resampler, a read at a time ---
 
 struct SlicedSound {
+  SlicedSound(Bytes file, int asked) : bytes(std::move(file)), rate(asked) {}
+
   Bytes bytes;
-  int rate = 0;  // the rate asked for
-  MemoryFile file{&bytes};
-  OggVorbis_File vf{};
-  bool ogg = false;  // vf is open
-  Mp3Handle mp3;     // or this is
-  bool started = false;
+  int rate;                             // the rate asked for
+  std::optional<Decoder> decoder;       // until done
+  std::optional<Conversion> conversion;  // once the format is known, if needed
   bool done = false;
-  Pcm pcm;
-  SDL_AudioStream* stream = nullptr;  // while converting
-  size_t fed = 0;                     // samples of pcm handed to the stream
   std::vector<int16_t> out;
 };
 
-void SlicedSoundDeleter::operator()(SlicedSound* sound) const {
-  if (sound->ogg) ov_clear(&sound->vf);
-  if (sound->stream != nullptr) SDL_FreeAudioStream(sound->stream);
-  delete sound;
-}
+void SlicedSoundDeleter::operator()(SlicedSound* sound) const { delete sound; }
 
 namespace {
 
-// convertToStereo's steps, taken as the samples come: the same pieces in the
-// same order, so the same result.
-constexpr size_t kConvertFrames = 32768;
-
-bool drainStream(SlicedSound& s) {
-  std::vector<int16_t> chunk(16384);
-  for (;;) {
-    const int got = SDL_AudioStreamGet(s.stream, chunk.data(), int(chunk.size() * 2));
-    if (got <= 0) return got == 0;
-    s.out.insert(s.out.end(), chunk.begin(), chunk.begin() + got / 2);
+// Converts what the last read brought, once the format is known.
+bool convertSoFar(SlicedSound& s) {
+  const Pcm& pcm = s.decoder->pcm;
+  if (pcm.channels == 0 || !needsConversion(pcm, s.rate)) return true;
+  if (!s.conversion) {
+    s.conversion.emplace();
+    if (!startConversion(*s.conversion, pcm, s.rate)) return false;
   }
-}
-
-bool feedStream(SlicedSound& s, bool last) {
-  const size_t piece = size_t(s.pcm.channels) * kConvertFrames;
-  while (s.pcm.samples.size() - s.fed >= piece || (last && s.fed < s.pcm.samples.size())) {
-    const size_t n = std::min(piece, s.pcm.samples.size() - s.fed);
-    if (SDL_AudioStreamPut(s.stream, s.pcm.samples.data() + s.fed, int(n * 2)) != 0 ||
-        !drainStream(s)) {
-      return false;
-    }
-    s.fed += n;
-  }
-  return true;
+  return feed(*s.conversion, pcm, false);
 }
 
 void finish(SlicedSound& s, bool ok) {
-  ok = ok && !s.pcm.samples.empty();
-  if (ok && s.stream != nullptr) {
-    const std::vector<int16_t> silence(size_t(s.pcm.channels) * 4096, 0);
-    ok = feedStream(s, true) &&
-         SDL_AudioStreamPut(s.stream, silence.data(), int(silence.size() * 2)) == 0 &&
-         SDL_AudioStreamFlush(s.stream) == 0 && drainStream(s);
-    const size_t inFrames = s.pcm.samples.size() / size_t(s.pcm.channels);
-    const size_t outFrames = size_t(
-        (uint64_t(inFrames) * uint64_t(s.rate) + uint64_t(s.pcm.rate) / 2) / uint64_t(s.pcm.rate));
-    s.out.resize(outFrames * 2, 0);
+  Pcm& pcm = s.decoder->pcm;
+  ok = ok && !pcm.samples.empty();
+  if (ok && needsConversion(pcm, s.rate)) {
+    if (!s.conversion) {
+      s.conversion.emplace();
+      ok = startConversion(*s.conversion, pcm, s.rate);
+    }
+    if (ok) s.out = finishConversion(*s.conversion, pcm, s.rate);
   } else if (ok) {
-    s.out = std::move(s.pcm.samples);
+    s.out = std::move(pcm.samples);
   }
   if (!ok) s.out.clear();
-  s.pcm.samples = {};
-  if (s.ogg) ov_clear(&s.vf);
-  s.ogg = false;
-  s.mp3.reset();
-  if (s.stream != nullptr) SDL_FreeAudioStream(s.stream);
-  s.stream = nullptr;
+  s.decoder.reset();
+  s.conversion.reset();
   s.done = true;
-}
-
-// The resampler for a sound that is not already stereo at the rate asked
-// for, once its format is known.
-bool openStream(SlicedSound& s) {
-  if (s.stream != nullptr || s.pcm.channels == 0) return true;
-  if (s.pcm.channels == 2 && s.pcm.rate == s.rate) return true;
-  s.stream =
-      SDL_NewAudioStream(AUDIO_S16SYS, Uint8(s.pcm.channels), s.pcm.rate, AUDIO_S16SYS, 2, s.rate);
-  return s.stream != nullptr;
-}
-
-// Opens the stream with decodeOggInParts' checks.
-bool openOgg(SlicedSound& s) {
-  if (!oggPagesWhole(s.bytes)) return false;
-  if (ov_open_callbacks(&s.file, &s.vf, nullptr, 0, kOggCallbacks) != 0) return false;
-  s.ogg = true;
-  const vorbis_info* info = ov_info(&s.vf, -1);
-  if (info == nullptr || !plausibleFormat(info->rate, info->channels)) return false;
-  s.pcm.rate = int(info->rate);
-  s.pcm.channels = info->channels;
-  const ogg_int64_t total = ov_pcm_total(&s.vf, -1);
-  if (total <= 0 || total > ogg_int64_t(s.pcm.rate) * kMaxSoundSeconds) return false;
-  s.pcm.samples.reserve(size_t(total) * size_t(s.pcm.channels));
-  return openStream(s);
-}
-
-// Opens the sound with decodeMp3's checks.
-bool openMp3Part(SlicedSound& s) {
-  if (!looksLikeMp3(s.bytes)) return false;
-  s.mp3 = openMp3(s.bytes, s.file);
-  return s.mp3 != nullptr;
-}
-
-// decodeMp3's loop, one read at a time, converting as the samples come.
-std::optional<bool> readMp3Part(SlicedSound& s) {
-  const std::optional<bool> end = readMp3Chunk(s.mp3.get(), s.pcm);
-  if (end) return end;
-  if (!openStream(s)) return false;
-  if (s.stream != nullptr && !feedStream(s, false)) return false;
-  return std::nullopt;
-}
-
-// readOggFrames' loop, one packet at a time; false on a fault, true at the
-// end, nothing while there is more.
-std::optional<bool> readOggPacket(SlicedSound& s) {
-  std::vector<int16_t> chunk(8192);
-  int section = 0;
-  const int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
-  const long got = ov_read(&s.vf, reinterpret_cast<char*>(chunk.data()),
-                           int(chunk.size() * sizeof(int16_t)), bigEndian, 2, 1, &section);
-  if (got == 0) return true;
-  const vorbis_info* now = ov_info(&s.vf, section);
-  if (got < 0 || now == nullptr || now->rate != s.pcm.rate || now->channels != s.pcm.channels) {
-    return false;
-  }
-  s.pcm.samples.insert(s.pcm.samples.end(), chunk.data(), chunk.data() + got / 2);
-  if (tooLong(s.pcm.samples.size(), s.pcm.rate, s.pcm.channels)) return false;
-  if (s.stream != nullptr && !feedStream(s, false)) return false;
-  return std::nullopt;
 }
 
 }  // namespace
 
 SlicedSoundPtr startSlicedSound(std::vector<unsigned char> bytes, int rate) {
-  SlicedSoundPtr sound(new SlicedSound);
-  sound->bytes = std::move(bytes);
-  sound->rate = rate;
-  return sound;
+  return SlicedSoundPtr(new SlicedSound(std::move(bytes), rate));
 }
 
 bool decodeSlice(SlicedSound& s, double seconds) {
   if (s.done) return true;
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  if (!s.started) {
-    s.started = true;
-    if (!(startsWith(s.bytes, "OggS") ? openOgg(s) : openMp3Part(s))) {
+  if (!s.decoder) {
+    s.decoder.emplace(s.bytes);
+    if (!openDecoder(*s.decoder)) {
       finish(s, false);
       return true;
     }
   }
   do {
-    const std::optional<bool> end = s.mp3 ? readMp3Part(s) : readOggPacket(s);
+    std::optional<bool> end = readSome(*s.decoder);
+    if (!end && !convertSoFar(s)) end = false;
     if (end) {
       finish(s, *end);
       return true;

@@ -1,5 +1,8 @@
 // Sound files into 16-bit PCM: MP3 and Ogg Vorbis, told apart by their first
-// bytes, decoded whole; and PCM into the audio device's format.
+// bytes; and PCM into the audio device's format. Each format has one decoder,
+// which reads a little at a time: decoding whole runs it to its end, the page
+// runs it a slice at a time, and a long Ogg stream can run it on threads over
+// stretches of its own. One resampler converts, whichever way.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +29,8 @@ struct Pcm {
 std::optional<Pcm> decodeSoundFile(const std::string& path);
 std::optional<Pcm> decodeSoundBytes(const std::vector<unsigned char>& bytes);
 // An Ogg Vorbis stream; a long one in `parts` stretches decoded at once on
-// as many threads, with the same samples as in one go.
+// as many threads (the decoder run over each), with the same samples as in
+// one go.
 std::optional<Pcm> decodeOggInParts(const std::vector<unsigned char>& bytes, int parts);
 
 // The samples as interleaved 16-bit stereo at the given rate; empty when
