@@ -383,8 +383,7 @@ struct Conversion {
 bool needsConversion(const Pcm& pcm, int rate) { return pcm.channels != 2 || pcm.rate != rate; }
 
 bool startConversion(Conversion& c, const Pcm& pcm, int rate) {
-  c.stream =
-      SDL_NewAudioStream(AUDIO_S16SYS, Uint8(pcm.channels), pcm.rate, AUDIO_S16SYS, 2, rate);
+  c.stream = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(pcm.channels), pcm.rate, AUDIO_S16SYS, 2, rate);
   return c.stream != nullptr;
 }
 
@@ -475,8 +474,8 @@ struct SlicedSound {
   SlicedSound(Bytes file, int asked) : bytes(std::move(file)), rate(asked) {}
 
   Bytes bytes;
-  int rate;                             // the rate asked for
-  std::optional<Decoder> decoder;       // until done
+  int rate;                              // the rate asked for
+  std::optional<Decoder> decoder;        // until done
   std::optional<Conversion> conversion;  // once the format is known, if needed
   bool done = false;
   std::vector<int16_t> out;

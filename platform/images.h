@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kit::detail {
@@ -31,22 +32,47 @@ struct Image {
   bool shortRuns = false;
 };
 
-// The image store: nullptr for a handle that is not a live image.
+// The image store: nullptr for a handle that is not a live image, or one whose
+// pixels have not come (asset_loading.h).
 const Image* findImage(int handle);
 void freeAllImages();
 
 // Back to the default colour key, magenta, for the images loaded next.
 void resetColourKey();
 
-// The page's start: pictures loaded from now on get their handles and sizes
-// at once, from the file's header, and their pixels later, from
-// decodeLaterPictures or when first drawn. The pixels are those of loading
-// them at once.
-void setPicturesDecodedLater(bool later);
-// Decodes pictures loaded for later, one after another, for about `seconds`;
-// true while some whose files are in are left.
-bool decodeLaterPictures(double seconds);
-// Whether pictures loaded for later wait whose files are in.
-bool laterPicturesIn();
+// How a picture is cut into frames: `count` cells of width x height,
+// `across` to a row, frame i the cell i counted along the rows. A width of 0
+// is the whole picture as one frame.
+struct Cells {
+  int count = 1;
+  int across = 1;
+  int width = 0;
+  int height = 0;
+};
+
+// What the loading backends (asset_loading.h) take of the store. Whether
+// the cells lie inside a picture of that size:
+bool cellsFit(const Cells& cells, int pictureWidth, int pictureHeight);
+// Cell `index` of a picture, as an image of its own.
+Image cutCell(const Image& picture, int index, const Cells& cells);
+// A new handle for the image, its runs found; a frame whose pixels come
+// later has none yet.
+int storeImage(Image image);
+// Gives a stored handle its image, runs found; false when it is not stored
+// (freed meanwhile).
+bool replaceImage(int handle, Image image);
+bool isStored(int handle);
+void dropImage(int handle);
+// The colour key that a picture loaded now takes.
+uint16_t currentColourKey();
+// Stores frames of the cells' size with no pixels yet.
+void storeFramesWithoutPixels(const Cells& cells, int32_t* handles);
+// Stores the frames with their sizes alone, from the file's header: 0, or -1
+// where loading at once would refuse the header or the cells. A whole
+// picture's cells become its size.
+int loadFrameSizes(const std::string& path, Cells& cells, int32_t* handles);
+// Decodes the picture and stores its frames, handles[i] for cell i: 0, or -1
+// when the file is bad or a cell does not fit (then nothing is stored).
+int loadFramesAtOnce(const std::string& path, const Cells& cells, int32_t* handles);
 
 }  // namespace kit::detail

@@ -113,10 +113,9 @@ int InitKit() {
   }
   detail::resetDrawing();
   detail::resetColourKey();
-  detail::stateOnly = detail::headless && detail::stateOnlyAsked;
   // Pictures then take their sizes from their headers and never their
-  // pixels, since nothing draws.
-  if (detail::stateOnly) detail::setPicturesDecodedLater(true);
+  // pixels, since nothing draws (asset_loading.cpp).
+  detail::stateOnly = detail::headless && detail::stateOnlyAsked;
   detail::running = true;
   detail::openAudio(detail::headless);
   return 0;
@@ -134,7 +133,6 @@ int EndKit() {
   detail::closeAudio();
   detail::closeText();
   if (!detail::headless) detail::closeWindow();
-  if (detail::stateOnly) detail::setPicturesDecodedLater(false);
   detail::stateOnly = false;
   detail::running = false;
   detail::closed = false;

@@ -19,11 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/asset_loading.h"
 #include "platform/decode.h"
-#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
-#include "platform/kit_core.h"
 #include "platform/mixer.h"
 #include "platform/page_calls.h"
 
@@ -37,20 +36,6 @@ constexpr int kHeadlessFrames = kHeadlessRate / 60;
 constexpr int kDeviceFrames = 1024;
 #endif
 constexpr int kMaxBuffers = 16;
-// As much as decoding reads of any sound file.
-constexpr size_t kMaxLaterBytes = 128u << 20;
-
-// A sound the page brings after the battle has begun: its handle plays
-// nothing until the file has arrived and been decoded, a slice at each
-// frame. Music started meanwhile starts then, from its beginning; a short
-// sound started meanwhile is not heard, as it would come late for its cue.
-struct LaterSound {
-  int handle = 0;
-  std::string path;
-  SlicedSoundPtr decoding;
-  bool loopWhenReady = false;
-};
-
 struct Audio {
   bool open = false;  // between InitKit and EndKit
   bool headless = false;
@@ -62,7 +47,6 @@ struct Audio {
   std::map<int, std::string> paths;  // game thread only, like the rest below
   std::vector<std::string> started;  // headless only: no one reads it in the game
   std::function<void(const int16_t*, int)> sink;
-  std::vector<LaterSound> later;   // the page's only
   bool deviceAwaited = false;      // the page's: opened once the page has sound
   bool pagePlays = false;          // the page's: it plays what it asks the kit to mix
   std::vector<int16_t> pageBlock;  // the page's: the last block it mixed
@@ -145,24 +129,6 @@ int nextHandle(Audio& a) {
   return a.lastHandle;
 }
 
-#ifdef __EMSCRIPTEN__
-bool loadLater(Audio& a, const std::string& path, int buffers, int& handle) {
-  if (isRegularFile(assetPath(path)) || !pageBringsLater(path)) return false;
-  handle = nextHandle(a);
-  a.sounds.emplace(handle, MixerSound{nullptr, std::vector<Voice>(size_t(buffers)), 0});
-  a.paths.emplace(handle, path);
-  a.later.push_back(LaterSound{handle, path, nullptr, false});
-  return true;
-}
-#endif
-
-LaterSound* laterSound(Audio& a, int handle) {
-  for (LaterSound& sound : a.later) {
-    if (sound.handle == handle) return &sound;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void openAudio(bool headless) {
@@ -214,46 +180,52 @@ void closeAudio() {
   a.subsystem = false;
   a.sounds.clear();
   a.paths.clear();
-  a.later.clear();
   a.deviceAwaited = false;
   a.pagePlays = false;
   a.open = false;
 }
 
-void advanceLaterSounds(double seconds) {
+int loadSoundAtOnce(const std::string& path, int buffers) {
   Audio& a = audio();
-  for (size_t i = 0; i < a.later.size();) {
-    LaterSound& sound = a.later[i];
-    if (!sound.decoding) {
-      std::optional<std::vector<unsigned char>> bytes;
-      if (isRegularFile(assetPath(sound.path))) {
-        bytes = readWholeFile(assetPath(sound.path), kMaxLaterBytes);
-      }
-      if (!bytes) {
-        ++i;  // not here yet
-        continue;
-      }
-      sound.decoding = startSlicedSound(std::move(*bytes), a.rate);
+  const Samples samples = [&]() -> Samples {
+    std::optional<Pcm> pcm = decodeSoundFile(path);
+    if (!pcm) return nullptr;
+    // Already in the mixer's format (the music is): kept, not copied.
+    if (pcm->channels == 2 && pcm->rate == a.rate) {
+      return std::make_shared<const std::vector<int16_t>>(std::move(pcm->samples));
     }
-    if (!decodeSlice(*sound.decoding, seconds)) return;  // one slice a frame
-    auto samples = std::make_shared<const std::vector<int16_t>>(takeSlicedSamples(*sound.decoding));
-    {
-      DeviceLock lock(a.device);
-      MixerSound& mixed = a.sounds.at(sound.handle);
-      mixed.data = std::move(samples);
-      if (sound.loopWhenReady) startNextBuffer(mixed, true);
-    }
-    a.later.erase(a.later.begin() + long(i));
-    return;
-  }
+    return std::make_shared<const std::vector<int16_t>>(convertToStereo(*pcm, a.rate));
+  }();
+  if (!samples || samples->size() < 2) return -1;
+  return storeSound(path, samples, buffers);
 }
 
-bool laterSoundsIn() {
-  const Audio& a = audio();
-  return std::any_of(a.later.begin(), a.later.end(), [](const LaterSound& sound) {
-    return sound.decoding || isRegularFile(assetPath(sound.path));
-  });
+int storeSound(const std::string& path, Samples samples, int buffers) {
+  Audio& a = audio();
+  const int handle = nextHandle(a);
+  MixerSound sound{std::move(samples),
+                   std::vector<Voice>(size_t(std::clamp(buffers, 1, kMaxBuffers))), 0};
+  {
+    DeviceLock lock(a.device);
+    a.sounds.emplace(handle, std::move(sound));
+  }
+  a.paths.emplace(handle, path);
+  return handle;
 }
+
+bool soundStored(int handle) { return audio().paths.count(handle) == 1; }
+
+bool giveSamples(int handle, Samples samples, bool looping) {
+  Audio& a = audio();
+  DeviceLock lock(a.device);
+  const auto sound = a.sounds.find(handle);
+  if (sound == a.sounds.end()) return false;
+  sound->second.data = std::move(samples);
+  if (looping) startNextBuffer(sound->second, true);
+  return true;
+}
+
+int mixRate() { return audio().rate; }
 
 void mixHeadlessFrame() {
   Audio& a = audio();
@@ -294,35 +266,8 @@ void SetSoundVolume(int percent) {
 using namespace kit::detail;
 
 int LoadSoundFile(const char* path, int buffers, int) {
-  Audio& a = audio();
-  if (!a.open || path == nullptr) return -1;
-#ifdef __EMSCRIPTEN__
-  int later = -1;
-  if (loadLater(a, path, std::clamp(buffers, 1, kMaxBuffers), later)) return later;
-#endif
-  auto samples = [&]() -> Samples {
-    // The state-only kit never mixes: a sound is its handle and its path.
-    if (isStateOnly()) {
-      if (!isRegularFile(assetPath(path))) return nullptr;
-      return std::make_shared<const std::vector<int16_t>>(2, int16_t{0});
-    }
-    std::optional<Pcm> pcm = decodeSoundFile(path);
-    if (!pcm) return nullptr;
-    // Already in the mixer's format (the music is): kept, not copied.
-    if (pcm->channels == 2 && pcm->rate == a.rate) {
-      return std::make_shared<const std::vector<int16_t>>(std::move(pcm->samples));
-    }
-    return std::make_shared<const std::vector<int16_t>>(convertToStereo(*pcm, a.rate));
-  }();
-  if (!samples || samples->size() < 2) return -1;
-  const int handle = nextHandle(a);
-  MixerSound sound{samples, std::vector<Voice>(size_t(std::clamp(buffers, 1, kMaxBuffers))), 0};
-  {
-    DeviceLock lock(a.device);
-    a.sounds.emplace(handle, std::move(sound));
-  }
-  a.paths.emplace(handle, path);
-  return handle;
+  if (!audio().open || path == nullptr) return -1;
+  return loadSound(path, buffers);
 }
 
 // Every start is from the beginning and none waits, whatever the last two
@@ -331,9 +276,7 @@ int StartSound(int handle, int type, int) {
   Audio& a = audio();
   const auto path = a.paths.find(handle);
   if (!a.open || path == a.paths.end()) return -1;
-  if (LaterSound* later = laterSound(a, handle)) {
-    if (type == kPlayLooping) later->loopWhenReady = true;
-  } else {
+  if (!waitsForSamples(handle, type == kPlayLooping)) {
     DeviceLock lock(a.device);
     startNextBuffer(a.sounds.at(handle), type == kPlayLooping);
   }
@@ -351,7 +294,5 @@ int FreeSound(int handle, int) {
     freed = a.sounds.extract(handle);
   }
   a.paths.erase(path);
-  if (LaterSound* later = laterSound(a, handle))
-    a.later.erase(a.later.begin() + (later - a.later.data()));
   return 0;  // the samples go with `freed`, outside the lock
 }

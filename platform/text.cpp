@@ -1,15 +1,11 @@
-// Text in the default font: a Japanese-capable gothic face found through
-// fontconfig (bundled with the browser and Windows builds), drawn like a
-// classic 16-pixel screen font (half-width 8 pixels, full-width 16, no
-// antialiasing). Each distinct text is rendered once into an ink mask that is
-// cached apart from its colour and painted onto the back buffer. Without a
+// Text in the default font: a Japanese-capable gothic face, found where the
+// loading says (asset_loading.h), drawn like a classic 16-pixel screen font
+// (half-width 8 pixels, full-width 16, no antialiasing). Each distinct text is rendered once into
+// an ink mask that is cached apart from its colour and painted onto the back buffer. Without a
 // usable font text draws nothing.
 #include "platform/text.h"
 
 #include <SDL2/SDL_ttf.h>
-#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -20,17 +16,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/asset_loading.h"
 #include "platform/draw.h"
-#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/kit_core.h"
 #include "platform/window.h"
 
 namespace {
 
-#ifndef __EMSCRIPTEN__
-constexpr const char* kFontPattern = "monospace:lang=ja";
-#endif
 constexpr int kLargestPointSize = 16;
 constexpr int kSmallestPointSize = 8;
 constexpr int kHalfWidth = 8;
@@ -40,11 +33,6 @@ constexpr const char* kTallestMarks = "|_gy日";
 // The HUD and the epitaph need two texts a frame; a new kill count brings a
 // new one, so a few dozen entries are plenty.
 constexpr std::size_t kMaskCacheLimit = 64;
-
-struct FontFile {
-  std::string path;  // empty: none
-  int index = 0;
-};
 
 // Pixels [start, start + length) of row `row` have ink.
 struct InkRun {
@@ -75,58 +63,17 @@ struct TextState {
 
 TextState text;
 
-#ifdef __EMSCRIPTEN__
-// The browser has no fontconfig: the page's data brings the font along.
-constexpr const char* kBundledFont = "/font/ipag.ttf";
-#elif defined(_WIN32)
-// Windows has no fontconfig: the font comes in the program's folder.
-constexpr const char* kBundledFont = "font/ipag.ttf";
-#else
-FontFile findFontThroughFontconfig() {
-  FontFile found;
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (config == nullptr) return found;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontPattern));
-  if (pattern != nullptr) {
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    if (match != nullptr) {
-      FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
-        found.path = reinterpret_cast<const char*>(file);
-      }
-      int index = 0;
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-  }
-  FcConfigDestroy(config);
-  return found;
-}
-#endif
-
 // TORVAK_FONT, when set, names the font file instead (empty: no font).
-FontFile defaultFontFile() {
+kit::detail::FontFile defaultFontFile() {
   if (const char* overridePath = std::getenv("TORVAK_FONT")) return {overridePath, 0};
-#ifdef __EMSCRIPTEN__
-  return {kBundledFont, 0};
-#elif defined(_WIN32)
-  return {kit::detail::programFolder() + "/" + kBundledFont, 0};
-#else
-  // The fonts do not change while the program runs; ask fontconfig once.
-  static const FontFile found = findFontThroughFontconfig();
-  return found;
-#endif
+  return kit::detail::fontFile();
 }
 
 // The largest size up to 16 whose half-width characters are at most 8 pixels
 // wide, so the game's text positions keep their 8-pixel grid. `between` runs
 // before each step: the page's start hands the browser control there.
 template <typename Between>
-TTF_Font* openOnGrid(const FontFile& file, Between between) {
+TTF_Font* openOnGrid(const kit::detail::FontFile& file, Between between) {
   for (int size = kLargestPointSize; size >= kSmallestPointSize; --size) {
     between();
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
@@ -188,7 +135,7 @@ template <typename Between>
 TTF_Font* openDefaultFont(Between between) {
   if (text.openTried) return text.font;
   text.openTried = true;
-  const FontFile file = defaultFontFile();
+  const kit::detail::FontFile file = defaultFontFile();
   if (file.path.empty()) return nullptr;
   if (TTF_Init() != 0) return nullptr;
   text.ttfStarted = true;
@@ -202,32 +149,10 @@ TTF_Font* defaultFont() {
   return openDefaultFont([] {});
 }
 
-#ifdef __EMSCRIPTEN__
-// The page brings only the glyphs the game is known to draw; a text that
-// needs another says so, and the page's tests fail on it.
-void reportMissingGlyphs(TTF_Font* font, const std::string& line) {
-  for (std::size_t at = 0; at < line.size();) {
-    const auto lead = static_cast<unsigned char>(line[at]);
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int i = 1; i <= extra && at + i < line.size(); ++i) {
-      code = (code << 6) | (static_cast<unsigned char>(line[at + i]) & 0x3F);
-    }
-    at += 1 + extra;
-    if (!TTF_GlyphIsProvided32(font, code)) {
-      std::fprintf(stderr, "text: the font has no glyph for U+%04X in \"%s\"\n", code,
-                   line.c_str());
-    }
-  }
-}
-#endif
-
 const TextMask& maskOf(TTF_Font* font, const std::string& line) {
   auto found = text.masks.find(line);
   if (found != text.masks.end()) return found->second;
-#ifdef __EMSCRIPTEN__
-  reportMissingGlyphs(font, line);
-#endif
+  kit::detail::checkGlyphs(font, line);
   if (text.masks.size() >= kMaskCacheLimit) text.masks.clear();
   return text.masks.emplace(line, renderMask(font, line, text.firstRow)).first->second;
 }

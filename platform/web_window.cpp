@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/asset_loading.h"
 #include "platform/draw.h"
-#include "platform/images.h"
 #include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/kit_control.h"

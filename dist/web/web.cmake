@@ -11,9 +11,10 @@ set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FI
 
 file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 # The page looks at the gamepads for the kit (web_input.cpp): SDL's look at
-# them needs the page, and the program runs in a worker.
+# them needs the page, and the program runs in a worker. Its pictures and
+# sounds come as the page brings them (web_asset_loading.cpp).
 list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp
-  ${CMAKE_SOURCE_DIR}/platform/gamepads.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/gamepads.cpp ${CMAKE_SOURCE_DIR}/platform/asset_loading.cpp)
 
 # Only the kit sees the libraries. Its drawing works eight pixels at a time
 # in vector types, which WebAssembly's SIMD does in one instruction each and
