@@ -2,6 +2,7 @@
 // kit that takes it for the desktop's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <tuple>
 #include <vector>
 
@@ -98,6 +99,27 @@ TEST_F(KitImagesDecodedLaterTest, APictureCorruptPastItsHeaderDrawsNothing) {
   DrawRectangle(0, 0, 640, 240, -1, 1);
   DrawImage(0, 0, handles[0], 0);
   EXPECT_EQ(backBufferPixel(0, 0), (Rgb{255, 255, 255}));
+}
+
+// The page plays again on a new kit: a strip left undecoded when the last
+// game ended is dropped unread, and the next game's own frames come whole.
+TEST(KitImagesDecodedLaterLifetimeTest, PicturesLeftAtTheEndGoWithTheKit) {
+  png_fixture::TempDir dir;
+  writeStrip((std::filesystem::path(dir.path) / "strip.png").string(), 3, 2, 4, 5);
+  kit::detail::setPicturesDecodedLater(true);
+  int32_t before[6], after[6];
+  {
+    HeadlessKit kit(dir.path);
+    ASSERT_EQ(LoadImageStrip("strip.png", 6, 3, 2, 4, 5, before, 0), 0);
+  }
+  {
+    HeadlessKit kit(dir.path);
+    EXPECT_EQ(GetImageSize(before[0], nullptr, nullptr), -1);
+    EXPECT_FALSE(kit::detail::decodeLaterPictures(1e9));
+    ASSERT_EQ(LoadImageStrip("strip.png", 6, 3, 2, 4, 5, after, 0), 0);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(levelOf(after[k]), 8 * (k + 1)) << "frame " << k;
+  }
+  kit::detail::setPicturesDecodedLater(false);
 }
 
 }  // namespace
