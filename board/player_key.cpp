@@ -1,6 +1,8 @@
 #include "board/player_key.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "board/sha256.h"
 
@@ -57,7 +59,13 @@ bool isControl(int32_t c) {
          (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// White space in Unicode's sense, which a name is trimmed of: a name of
+// spaces alone is empty.
+bool isSpace(int32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x0B || c == 0x0C ||
+         c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
+}
 
 }  // namespace
 
@@ -92,19 +100,24 @@ std::string keyHash(const std::string& key) {
 std::string tagOfHash(const std::string& hash) { return sha256Hex("tag " + hash).substr(0, 6); }
 
 CheckedName checkName(std::string_view sent) {
-  size_t first = 0;
-  size_t last = sent.size();
-  while (first < last && isSpace(sent[first])) ++first;
-  while (last > first && isSpace(sent[last - 1])) --last;
-  const std::string_view name = sent.substr(first, last - first);
-  size_t characters = 0;
-  for (size_t i = 0; i < name.size();) {
-    const int32_t c = nextCodePoint(name, i);
+  // The code points with where each starts, then the spaces at both ends cut.
+  std::vector<std::pair<size_t, int32_t>> points;
+  for (size_t i = 0; i < sent.size();) {
+    const size_t start = i;
+    const int32_t c = nextCodePoint(sent, i);
     if (c < 0) return {"", "the name is not valid UTF-8"};
-    if (isControl(c)) return {"", "the name holds a control character"};
-    characters += 1;
+    points.emplace_back(start, c);
   }
-  if (characters == 0) return {"", "the name is empty"};
-  if (characters > 24) return {"", "the name is longer than 24 characters"};
-  return {std::string(name), ""};
+  size_t first = 0;
+  size_t last = points.size();
+  while (first < last && isSpace(points[first].second)) ++first;
+  while (last > first && isSpace(points[last - 1].second)) --last;
+  for (size_t k = first; k < last; ++k) {
+    if (isControl(points[k].second)) return {"", "the name holds a control character"};
+  }
+  if (first == last) return {"", "the name is empty"};
+  if (last - first > 24) return {"", "the name is longer than 24 characters"};
+  const size_t begin = points[first].first;
+  const size_t end = last < points.size() ? points[last].first : sent.size();
+  return {std::string(sent.substr(begin, end - begin)), ""};
 }
