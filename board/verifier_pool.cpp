@@ -77,6 +77,11 @@ void verifierLoop(VerifierPool& pool) {
     writeResult(pool, *run, verdict);
     forgetLease(pool, run->token);
     if (pool.runWritten) pool.runWritten();
+    if (verdict.serverFault) {
+      // The verifier cannot run here now: wait before taking the run again.
+      std::unique_lock lock(pool.lock);
+      pool.wake.wait_for(lock, 2s, [&] { return pool.stopping.load(); });
+    }
   }
 }
 

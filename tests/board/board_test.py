@@ -94,8 +94,8 @@ class Server:
         self.port = free_port()
         self.log_path = Path(args.work) / f"{name}-{self.port}.log"
         listen = [] if "--listen" in extra else ["--listen", f"127.0.0.1:{self.port}"]
-        command = [args.server, *listen, "--database", options.database, "--data", args.data,
-                   *extra]
+        data = [] if "--data" in extra else ["--data", args.data]
+        command = [args.server, *listen, "--database", options.database, *data, *extra]
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(command, stderr=self.log, stdout=subprocess.DEVNULL)
         if "--listen" in extra:
@@ -633,10 +633,29 @@ def suite_faults(args, options):
     check(now["runsVerifiedTwice"] == 0 and now["waiting"] == 0, f"verified once: {now}")
     front.stop()
 
+    # A verifier that cannot run here (no game data) gives the run back to
+    # the queue rather than refuse it; one that can then accepts it.
+    empty = Path(args.work) / "no-data"
+    empty.mkdir()
+    extra = record_games(args, range(2100, 2104))
+    broken = Server(args, options, ["--verifiers", "1", "--submissions-per-minute", "100000",
+                                    "--data", str(empty)])
+    given_back = send_game(broken.port, key, "Given back", extra[3]).json()["run"]
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and "handed back" not in broken.log_path.read_text():
+        time.sleep(0.1)
+    check("handed back" in broken.log_path.read_text(), "a server fault handed back")
+    check(request(broken.port, "GET", f"/api/v1/runs/{given_back}").json()["status"]
+          in ("queued", "verifying"), "a run the verifier could not play is not refused")
+    broken.stop()
+    mended = Server(args, options, ["--verifiers", "1"])
+    check(wait_for_runs(mended.port, [given_back])[given_back]["status"] == "accepted",
+          "the run given back, accepted once the verifier can run")
+    mended.stop()
+
     # A full queue answers 503 with Retry-After, and stores nothing.
     full = Server(args, options, ["--verifiers", "0", "--queue", "2",
                                   "--submissions-per-minute", "100000"])
-    extra = record_games(args, range(2100, 2103))
     answers = [send_game(full.port, key, "Full", replay) for replay in extra[:2]]
     before = counts(args, options.database)
     refused = send_game(full.port, key, "Full", extra[2])
