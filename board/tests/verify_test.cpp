@@ -135,16 +135,34 @@ TEST(Verify, AForgedOutcomeLineChangesNothing) {
 }
 
 // A battle cut short or run on: its last checksum moved, with the outcome.
+// Cut at a frame of the 60-frame grid, every checksum left is the game's
+// own, and the battle goes on past the replay's end: the run stops there
+// rather than play on without keys.
 TEST(Verify, ABattleThatDoesNotEndWhereTheReplaySaysIsRefused) {
   const std::string original = epitaphReplay();
-  const std::string shorter = replaced(
-      replaced(original, "check 3692 6be49b61fdc29ddd\n", "check 3690 6be49b61fdc29ddd\n"),
-      "outcome frames 3692", "outcome frames 3690");
-  for (const Way& way : kWays) {
-    SCOPED_TRACE(way.name);
-    const Verdict verdict = way.verify(shorter);
-    EXPECT_FALSE(verdict.accepted);
-    EXPECT_EQ(verdict.reason, "the checksum differs at frame 3690");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"its last checksum two frames early",
+       replaced(replaced(original, "check 3692 6be49b61fdc29ddd\n", "check 3690 6be49b61fdc29ddd\n"),
+                "outcome frames 3692", "outcome frames 3690"),
+       "the checksum differs at frame 3690"},
+      {"cut after the checksum of frame 3660",
+       replaced(replaced(original, "check 3692 6be49b61fdc29ddd\n", ""), "outcome frames 3692",
+                "outcome frames 3660"),
+       "the battle goes on past frame 3660, where the replay ends it"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(precheckReplay(c.text).status, 0) << c.what << ": " << precheckReplay(c.text).reason;
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(std::string(c.what) + ", " + way.name);
+      const Verdict verdict = way.verify(c.text);
+      EXPECT_FALSE(verdict.accepted);
+      EXPECT_FALSE(verdict.serverFault);
+      EXPECT_EQ(verdict.reason, c.reason);
+    }
   }
 }
 
