@@ -40,7 +40,7 @@ export const Module = window.Module = {
 };
 callsToProgram.forEach(function (name) {
   Module[name] = function () {
-    post({ call: name.replace(/^_/, ''), args: Array.from(arguments) });
+    post({ call: name, args: Array.from(arguments) });
   };
 });
 pageFields.forEach(function (name) {

@@ -1,8 +1,8 @@
 // The page loads without a console error, and nothing from outside its
 // folder, and moves; no sound plays before the player's first click, and the
-// music plays after it.
+// music plays after it; the settings' Mute silences the kit's mix.
 import {
-  canvasRgb, check, checkNoError, comesTrue, differing, frameOf, height, open, quietly,
+  canvasRgb, check, checkNoError, comesTrue, differing, frameOf, height, open, pause, quietly,
   quietlyUntil, until, width, steps,
 } from './helpers.mjs';
 
@@ -32,9 +32,32 @@ async function plainPlay({ browser, url }) {
   const running = await comesTrue(page, () => Module.torvakAudio &&
     Module.torvakAudio.context.state === 'running');
   // What the kit hands Web Audio, listened to beside the speakers: the music.
-  const loudest = !running ? 0 : await page.evaluate(() => new Promise((resolve) => {
-    const context = Module.torvakAudio.context;
-    const analyser = context.createAnalyser();
+  const loudest = running ? await peakOf(page, 5000, 0.01) : 0;
+  await check(running && loudest > 0.01,
+    `sound plays after a click (audio context running: ${running}, peak ${loudest.toFixed(3)})`);
+  // The volumes the page sets reach the kit: Mute in the settings, and the
+  // kit mixes silence once what was queued has played; unticked, the music
+  // comes back.
+  await page.click('#settings-button');
+  await page.click('#mute');
+  await pause(400);
+  const muted = running ? await peakOf(page, 500, Infinity) : 1;
+  await page.click('#mute');
+  const unmuted = running ? await peakOf(page, 5000, 0.01) : 0;
+  await check(muted < 0.001 && unmuted > 0.01, `Mute in the settings silences the kit's mix ` +
+    `(peak ${muted.toFixed(4)}), and unticked the music comes back (peak ${unmuted.toFixed(3)})`);
+  await page.keyboard.press('Escape');
+  const startHidden = await page.evaluate(() => document.getElementById('start').hidden);
+  await check(startHidden, '"click to start" is gone after the click');
+  await checkNoError(errors);
+  await page.close();
+}
+
+// The loudest sample the kit hands Web Audio over a time, or until one is
+// louder than enough.
+function peakOf(page, ms, enough) {
+  return page.evaluate((ms, enough) => new Promise((resolve) => {
+    const analyser = Module.torvakAudio.context.createAnalyser();
     Module.torvakAudio.out.connect(analyser);
     const samples = new Float32Array(analyser.fftSize);
     const start = performance.now();
@@ -42,16 +65,14 @@ async function plainPlay({ browser, url }) {
     (function listen() {
       analyser.getFloatTimeDomainData(samples);
       for (const v of samples) peak = Math.max(peak, Math.abs(v));
-      if (peak > 0.01 || performance.now() - start > 5000) resolve(peak);
-      else setTimeout(listen, 20);
+      if (peak > enough || performance.now() - start > ms) {
+        Module.torvakAudio.out.disconnect(analyser);
+        resolve(peak);
+      } else {
+        setTimeout(listen, 20);
+      }
     })();
-  }));
-  await check(running && loudest > 0.01,
-    `sound plays after a click (audio context running: ${running}, peak ${loudest.toFixed(3)})`);
-  const startHidden = await page.evaluate(() => document.getElementById('start').hidden);
-  await check(startHidden, '"click to start" is gone after the click');
-  await checkNoError(errors);
-  await page.close();
+  }), ms, enough);
 }
 
 steps(plainPlay);
