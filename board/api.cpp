@@ -1,5 +1,6 @@
 #include "board/api.h"
 
+#include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -138,8 +139,21 @@ uint32_t freshSeed() {
   return entropy();
 }
 
-HttpResponse submit(Api& api, const HttpRequest& request, const std::string& address) {
+// Whose submissions these are for the rate limits: the peer, or the client a
+// proxy on this machine names.
+std::string clientAddress(const Api& api, const HttpRequest& request, const std::string& peer) {
+  if (api.config.clientAddressHeader.empty()) return peer;
+  boost::system::error_code error;
+  const auto address = boost::asio::ip::make_address(peer, error);
+  if (error || !address.is_loopback()) return peer;
+  const auto named = request.find(api.config.clientAddressHeader);
+  if (named == request.end() || named->value().empty() || named->value().size() > 64) return peer;
+  return std::string(view(named->value()));
+}
+
+HttpResponse submit(Api& api, const HttpRequest& request, const std::string& peer) {
   const int64_t now = nowMs();
+  const std::string address = clientAddress(api, request, peer);
   if (std::optional<int64_t> wait = overRateLimit(api.byAddress, address, now)) {
     return retryLater(http::status::too_many_requests,
                       "too many games sent from this address; try again later", *wait);

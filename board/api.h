@@ -17,6 +17,9 @@ struct ApiConfig {
   std::vector<std::string> allowedOrigins;  // CORS, none unless named
   std::string siteDir;                      // empty: no page
   std::string version;
+  // A header naming the client's address, as a proxy on this machine sets
+  // it (nginx: X-Real-IP); taken only from a peer on the loopback.
+  std::string clientAddressHeader;
   // How long an answered board is answered again as it was: reads of a busy
   // board cost one query a period. 0 for none.
   int64_t boardCacheMs = 1000;

@@ -46,6 +46,9 @@ std::optional<BoardOptions> parseBoardOptions(int argc, char** argv) {
                  "seconds a whole request may take to arrive")
       ->check(CLI::Range(0.1, 3600.0));
 
+  app.add_option("--client-address-header", options.clientAddressHeader,
+                 "a header naming the client's address, set by a proxy on this machine "
+                 "(X-Real-IP); trusted from the loopback only");
   app.add_option("--board-cache-ms", options.boardCacheMs,
                  "milliseconds a board answered is answered again as it was; 0 for never")
       ->check(CLI::Range(int64_t{0}, int64_t{3'600'000}));

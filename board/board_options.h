@@ -23,6 +23,7 @@ struct BoardOptions {
   size_t maxConnectionsPerAddress = 256;
   double requestTimeoutSeconds = 10;
   int64_t boardCacheMs = 1000;
+  std::string clientAddressHeader;
 
   // An operator's command instead of the server: hide-run, show-run,
   // hide-player, show-player, runs, reverify, counts.

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
   api.byAddress.perMinute = options->submissionsPerMinute;
   api.byKey.perMinute = options->submissionsPerMinute;
   api.config.boardCacheMs = options->boardCacheMs;
+  api.config.clientAddressHeader = options->clientAddressHeader;
   api.runQueued = [&pool] { wakeVerifiers(pool); };
   pool.runWritten = [&api] { forgetBoards(api); };
 

@@ -78,8 +78,10 @@ def request(port, method, path, body=None, headers=None, source="127.0.0.1", tim
         connection.close()
 
 
-def send_game(port, key, name, replay, source="127.0.0.1"):
+def send_game(port, key, name, replay, source="127.0.0.1", forwarded=None):
     headers = {"Content-Type": "application/json"}
+    if forwarded:
+        headers["X-Real-IP"] = forwarded
     if key is not None:
         headers["Authorization"] = "Bearer " + key
     return request(port, "POST", "/api/v1/runs", {"name": name, "replay": replay}, headers,
@@ -725,7 +727,8 @@ def postgres_restart(args, options):
 def suite_abuse(args, options):
     games = record_games(args, range(3000, 3003))
     server = Server(args, options, ["--verifiers", "1", "--submissions-per-minute", "5",
-                                    "--request-timeout", "3",
+                                    "--request-timeout", "3", "--client-address-header",
+                                    "X-Real-IP",
                                     "--max-connections-per-address", "1000"])
     port = server.port
     try:
@@ -778,6 +781,14 @@ def suite_abuse(args, options):
               f"429 with Retry-After: {answer.status} {answer.headers}")
         other = send_game(port, key, "Other", games[1], source="127.0.0.2")
         check(other.status in (200, 202), f"another address during a flood: {other.status}")
+        # Behind a proxy on this machine, the address it names counts.
+        proxied = [send_game(port, new_key(), "Proxied", games[0], source="127.0.0.4",
+                             forwarded="10.0.0.1").status for _ in range(7)]
+        check(429 in proxied, f"a flood through the proxy: {proxied}")
+        other_client = send_game(port, new_key(), "Proxied", games[0], source="127.0.0.4",
+                                 forwarded="10.0.0.2")
+        check(other_client.status == 200, f"another client through the proxy: {other_client.status}")
+
         # And per key: the same key from a third address.
         third = [send_game(port, key, "Other", games[2], source="127.0.0.3").status
                  for _ in range(6)]
