@@ -2,6 +2,7 @@
 // the shock wave, deflected arrows and the soul.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "assets/image_cache.h"
@@ -34,9 +35,10 @@ struct Effect {
   int32_t vy = 0;
   int32_t x = 0;
   int32_t y = 0;
-  // The beam's flash is the giant's (Giant::beamEffectImages).
-  ImageRef blastImages;
-  ImageRef soulImages;
+  // Each kind's pictures, in the order of EffectKind, as its entry in
+  // effects/effect_kinds.h names them; held while the record lives. The
+  // beam's flash is the giant's (Giant::beamEffectImages).
+  std::array<ImageRef, EffectKindCount> pictures;
 };
 
 // effectList itself is part of the battle state (state/battle_state.h).

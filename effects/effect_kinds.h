@@ -1,13 +1,15 @@
 // Everything the program asks of an effect kind, in one entry per kind: its
-// name in scenarios and its update. A new kind is its enumerator
-// (effects/effect.h), its update and its entry here; the check at the end
-// fails while the entry is missing.
+// name in scenarios, its update and the pictures it is drawn with. A new kind
+// is its enumerator (effects/effect.h), its update and its entry here, with
+// its pictures in assets/manifest.csv; the check at the end fails while the
+// entry is missing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 
+#include "assets/manifest.h"
 #include "effects/effect.h"
 
 // One frame of each kind, in effects/effect_update.cpp: moves, draws and
@@ -22,15 +24,18 @@ struct EffectKindEntry {
   EffectKind kind;
   const char* name;  // as the runner's scenarios spell it
   bool (*update)(Effect& effect);
+  // The strip of the assets' manifest the kind is drawn with; each record
+  // holds it (Effect::pictures).
+  const PictureFile* pictures = &kNoPictures;
 };
 
 // In the order of EffectKind.
 inline constexpr EffectKindEntry kEffectKinds[] = {
     {.kind = Beam, .name = "Beam", .update = updateBeam},
-    {.kind = Blast, .name = "Blast", .update = updateBlast},
+    {.kind = Blast, .name = "Blast", .update = updateBlast, .pictures = &kBlastStrip},
     {.kind = ShockWave, .name = "ShockWave", .update = updateShockWave},
     {.kind = DeflectedArrow, .name = "DeflectedArrow", .update = updateDeflectedArrow},
-    {.kind = Soul, .name = "Soul", .update = updateSoul},
+    {.kind = Soul, .name = "Soul", .update = updateSoul, .pictures = &kSoulStrip},
 };
 
 namespace effect_kinds_detail {

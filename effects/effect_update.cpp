@@ -18,7 +18,7 @@ constexpr int32_t kUpdatesPerPicture = 4;
 constexpr int32_t kBeamUpdates = 24;
 constexpr int32_t kBlastUpdates = 24;
 static_assert(kBeamUpdates == kBeamFlashStrip.frames * kUpdatesPerPicture &&
-                  kBlastUpdates == kBlastStrip.frames * kUpdatesPerPicture,
+                  kBlastUpdates == kEffectKinds[Blast].pictures->frames * kUpdatesPerPicture,
               "the beam's flash and a blast show each of their pictures once");
 
 // The blasts stand on an arc along the ground, the first at its left end and
@@ -63,7 +63,7 @@ constexpr int32_t kSoulRiseEvery = 5;
 constexpr int32_t kSoulSway = 30;
 constexpr double kSoulSwayRate = 0.05;  // radians per update
 constexpr int32_t kSoulSwayCentreX = 170;
-constexpr int32_t kSoulPictures = kSoulStrip.frames;
+constexpr int32_t kSoulPictures = kEffectKinds[Soul].pictures->frames;
 constexpr int32_t kSoulLastUpdate = 600;
 
 // Where a blast stands along the ground, from its delay.
@@ -103,7 +103,7 @@ bool updateBlast(Effect& blast) {
   }
   if (blast.counter - blast.delay >= kBlastUpdates) return true;
   DrawImage(bx, 0,
-            imageFrame(blast.blastImages, (blast.counter - blast.delay) / kUpdatesPerPicture),
+            imageFrame(blast.pictures[Blast], (blast.counter - blast.delay) / kUpdatesPerPicture),
             kTransparent);
   return false;
 }
@@ -188,7 +188,7 @@ bool updateSoul(Effect& soul) {
   soul.x =
       static_cast<int32_t>(kSoulSway * std::cos(kSoulSwayRate * soul.counter) + kSoulSwayCentreX);
   DrawImage(soul.x, soul.y,
-            imageFrame(soul.soulImages, (soul.counter / kUpdatesPerPicture) % kSoulPictures),
+            imageFrame(soul.pictures[Soul], (soul.counter / kUpdatesPerPicture) % kSoulPictures),
             kTransparent);
   soul.counter += 1;
   return soul.counter > kSoulLastUpdate;

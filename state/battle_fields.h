@@ -86,7 +86,7 @@ inline std::array<int64_t, 8> fieldNumbers(const Enemy& e) {
 inline std::array<int64_t, 7> fieldNumbers(const Effect& e) {
   const auto& [kind, counter, delay, vx, vy, x, y,
                // Pictures, whose kit handles follow the order they were loaded in.
-               blastImages, soulImages] = e;
+               pictures] = e;
   return {kind, counter, delay, x, y, vx, vy};
 }
 
