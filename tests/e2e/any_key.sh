@@ -137,4 +137,7 @@ echo "any key: held key, release and Caps Lock ignored; fresh press and close an
 echo "Alt+Enter and F11 switch to fullscreen (crisp, doubled, centred) and back, unanswered,"
 echo "and stay out of the key read"
 INSIDE
-on_virtual_display 1600x900 bash "$work/inside.sh" "$probe" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"
+# Without the server's key repeat (-r): on Xvfb a held key's repeats came,
+# now and then, as a let-go and a fresh press, which answered the wait for a
+# key that was only ever held.
+on_virtual_display 1600x900 -r -- bash "$work/inside.sh" "$probe" "$work" "$(realpath "$(dirname "$0")")/lib/x11.bash"

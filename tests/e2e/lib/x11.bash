@@ -17,10 +17,18 @@ need_tools() {
 # Xvfb normally resets whenever its last client leaves and turns away whoever
 # connects meanwhile; a game started while a probe (xwd, wmctrl) comes and
 # goes then finds no display at all. -noreset keeps the server as it is.
+# Further arguments of the server may come before the command, up to "--".
 on_virtual_display() {
-  local size=$1
+  local size=$1 extra=()
   shift
-  xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$@"
+  if [[ " $* " == *" -- "* ]]; then
+    while [ "$1" != -- ]; do
+      extra+=("$1")
+      shift
+    done
+    shift
+  fi
+  xvfb-run -a -s "-screen 0 ${size}x24 -noreset ${extra[*]}" "$@"
 }
 
 # Makes the script's own folder, in work, removed however the script ends.
