@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "program/options.h"
+
 namespace {
 
 constexpr const char* kUsage = "Usage: torvak [OPTION]... [FILE]";
@@ -88,35 +90,30 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, LaunchOpt
   app.set_version_flag("--version", std::string("torvak ") + TORVAK_VERSION,
                        "show the version and exit")
       ->disable_flag_override();
-  // Further options go here, each filling a field of LaunchOptions; how the
-  // game is played goes into its PlayOptions.
-  app.add_flag("--fullscreen", options.play.fullscreen, "start in fullscreen instead of a window");
-  const CLI::Validator fileName(
-      [](const std::string& name) { return name.empty() ? "the file name is empty" : ""; }, "");
-  app.add_option("--record", options.recordPath, "play as usual and record the game into FILE")
-      ->check(fileName)
-      ->type_name("FILE");
-  app.add_option("--replay", options.replayPath, "show the game recorded in FILE")
-      ->check(fileName)
-      ->type_name("FILE");
-  app.add_flag("--reduce-flashing", options.play.comforts.reduceFlashing,
-               "keep the hit-point bar one steady colour");
-  app.add_flag("--english-epitaph", options.play.comforts.englishEpitaph,
-               "show the epitaph in English");
-  std::string keys;
-  app.add_option("--keys", keys,
-                 "the four attacks on the keys at these places,\n"
-                 "as KeyA,KeyS,KeyD,KeyF (default KeyZ,KeyX,KeyC,KeyV)")
-      ->type_name("KEYS");
-  const CLI::Validator percent = CLI::Range(0, 100).description("");
-  app.add_option("--music-volume", options.musicVolume, "the music's volume, 0 to 100 (100)")
-      ->check(percent)
-      ->type_name("N");
-  app.add_option("--sound-volume", options.soundVolume, "the other sounds' volume, 0 to 100 (100)")
-      ->check(percent)
-      ->type_name("N");
+  // The player's options, from their table; a value they refuse is told
+  // once the parse is done, so that --help wins over it.
+  std::string refused;
+  for (const PlayerOption& option : kPlayerOptions) {
+    const std::string flag = "--" + std::string(option.name);
+    if (optionKind(option) == OptionKind::Switch) {
+      app.add_flag(flag, switchField(option, options), std::string(option.help));
+      continue;
+    }
+    const std::string initial = optionValueText(option, LaunchOptions{});
+    app.add_option_function<std::string>(
+           flag,
+           [&option, &options, &refused, flag](const std::string& text) {
+             const std::string mistake = takeOptionValue(option, text, options);
+             if (!mistake.empty() && refused.empty()) refused = flag + ": " + mistake;
+           },
+           std::string(option.help) + (initial.empty() ? "" : " (default " + initial + ")"))
+        ->type_name(std::string(option.valueName));
+  }
   std::string bareFile;
-  app.add_option("FILE", bareFile)->check(fileName)->group("");
+  app.add_option("FILE", bareFile)
+      ->check(CLI::Validator(
+          [](const std::string& name) { return name.empty() ? "the file name is empty" : ""; }, ""))
+      ->group("");
   try {
     app.parse(argc, argv);
     if (app.count("--record") && app.count("--replay")) {
@@ -125,17 +122,14 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, LaunchOpt
     if (app.count("FILE") && (app.count("--record") || app.count("--replay"))) {
       throw CLI::ExcludesError("FILE", app.count("--record") ? "--record" : "--replay");
     }
-    if (app.count("FILE")) options.replayPath = bareFile;
-    if (app.count("--keys")) {
-      std::string mistake;
-      const std::optional<AttackKeys> attackKeys = parseAttackKeys(keys, mistake);
-      if (!attackKeys) throw CLI::ValidationError("--keys", mistake);
-      options.attackKeys = *attackKeys;
+    // A replay brings its own seed.
+    if (app.count("--seed") && (app.count("--replay") || app.count("FILE"))) {
+      throw CLI::ExcludesError("--seed", app.count("FILE") ? "FILE" : "--replay");
     }
+    if (app.count("FILE")) options.replayPath = bareFile;
+    if (!refused.empty()) throw CLI::ValidationError(refused);
   } catch (const CLI::CallForHelp&) {
     // The help names the keys that --keys gives, when it gives four.
-    std::string mistake;
-    if (const auto attackKeys = parseAttackKeys(keys, mistake)) options.attackKeys = *attackKeys;
     out << app.help();
     return 0;
   } catch (const CLI::CallForVersion&) {

@@ -6,19 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "game/play_options.h"
-#include "program/key_positions.h"
-
-// What the player asked for when starting the game; the defaults are a plain
-// start. The settings file fills the same fields first.
-struct LaunchOptions {
-  PlayOptions play;
-  std::string recordPath;  // --record FILE: play and record the game into it
-  std::string replayPath;  // --replay FILE, or a bare FILE: show the game recorded in it
-  AttackKeys attackKeys = kDesignedAttackKeys;  // --keys: the positions of the four attacks
-  int musicVolume = 100;                        // percent
-  int soundVolume = 100;
-};
+#include "program/launch_options.h"
 
 // What the player's keyboard prints at a key-state position, as the window
 // system says; empty when no display can say.

@@ -51,6 +51,7 @@ int start(const std::vector<std::string>& arguments) {
   kit::HandOverToPage();
 #endif
   kit::SetAttackKeys(options.attackKeys);
+  if (options.seed) kit::SetRandomSeed(*options.seed);
 #ifndef __EMSCRIPTEN__  // the page sets the volumes live, from its settings panel
   kit::SetMusicVolume(options.musicVolume);
   kit::SetSoundVolume(options.soundVolume);

@@ -5,6 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "program/options.h"
+
+// Read here, line by line, rather than by CLI11's config reader: that one
+// names no line in its messages, and takes sections, bare names and values
+// split at commas and spaces, which the file never had.
 namespace {
 
 std::string trimmed(const std::string& text) {
@@ -13,44 +18,11 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-bool readSwitch(const std::string& value, bool& on) {
-  for (const char* yes : {"yes", "true", "on", "1"}) {
-    if (value == yes) return on = true;
-  }
-  for (const char* no : {"no", "false", "off", "0"}) {
-    if (value == no) return !(on = false);
-  }
-  return false;
-}
-
-bool readPercent(const std::string& value, int& percent) {
-  if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != value.npos) {
-    return false;
-  }
-  const int number = std::stoi(value);
-  if (number > 100) return false;
-  percent = number;
-  return true;
-}
-
 // Takes one setting; on a mistake, says what is wrong.
 std::string takeSetting(const std::string& name, const std::string& value, LaunchOptions& options) {
-  if (name == "reduce-flashing" || name == "english-epitaph") {
-    bool& field = name == "reduce-flashing" ? options.play.comforts.reduceFlashing
-                                            : options.play.comforts.englishEpitaph;
-    return readSwitch(value, field) ? "" : "'" + value + "' is not yes or no";
-  }
-  if (name == "music-volume" || name == "sound-volume") {
-    int& field = name == "music-volume" ? options.musicVolume : options.soundVolume;
-    return readPercent(value, field) ? "" : "'" + value + "' is not a number from 0 to 100";
-  }
-  if (name == "keys") {
-    std::string mistake;
-    const std::optional<AttackKeys> keys = parseAttackKeys(value, mistake);
-    if (keys) options.attackKeys = *keys;
-    return mistake;
-  }
-  return "unknown setting '" + name + "'";
+  const PlayerOption* option = findPlayerOption(name);
+  if (!option || !(option->places & kSettingsFile)) return "unknown setting '" + name + "'";
+  return takeOptionValue(*option, value, options);
 }
 
 std::filesystem::path pathOf(const std::string& name) {

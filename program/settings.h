@@ -1,11 +1,12 @@
-// The player's settings file: lines `name = value`, named as the command
-// line's options without their dashes, and `#` comments. The game only reads
-// it.
+// The player's settings file: lines `name = value`, and `#` comments. A
+// setting is named as its option without the dashes: every option that is a
+// preference (program/options.h), so all but --record, --replay and --seed,
+// which are for one start. The game only reads it.
 #pragma once
 
 #include <string>
 
-#include "program/command_line.h"
+#include "program/launch_options.h"
 
 // $XDG_CONFIG_HOME/torvak/settings.ini (else ~/.config/torvak/), and
 // %APPDATA%\Torvak\settings.ini on Windows; empty when neither is set.

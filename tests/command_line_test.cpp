@@ -33,6 +33,7 @@ TEST(CommandLineTest, NoArgumentsPlaysInAWindow) {
   const Parsed parsed = parse({});
   EXPECT_FALSE(parsed.status);
   EXPECT_FALSE(parsed.options.play.fullscreen);
+  EXPECT_FALSE(parsed.options.seed);  // the clock's, as ever
   EXPECT_EQ(parsed.out + parsed.err, "");
 }
 
@@ -55,8 +56,10 @@ TEST(CommandLineTest, HelpAndVersionPrintAndStopWithZero) {
   const Parsed version = parse({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("torvak ") + TORVAK_VERSION + "\n");
-  // Help wins over anything after it, as with GNU programs.
+  // Help wins over anything after it, as with GNU programs, and over a value
+  // that would be refused.
   EXPECT_EQ(parse({"--help", "--fullscreen"}).status, 0);
+  EXPECT_EQ(parse({"--music-volume", "101", "--help"}).status, 0);
 }
 
 TEST(CommandLineTest, RecordAndReplayTakeAFile) {
@@ -91,6 +94,11 @@ TEST(CommandLineTest, MistakesStopWithTheUsageAndTwo) {
       {"--keys", "KeyA,KeyS,KeyD,Nowhere"},
       {"--keys", "KeyA,KeyS,KeyA,KeyF"},
       {"--keys", "F11,KeyS,KeyD,KeyF"},
+      {"--seed"},
+      {"--seed", "7", "--seed", "8"},
+      // A replay plays the seed it recorded.
+      {"--seed", "7", "--replay", "best.torvak-replay"},
+      {"best.torvak-replay", "--seed", "7"},
   };
   for (const auto& args : mistakes) {
     const Parsed parsed = parse(args);

@@ -19,7 +19,8 @@ TEST(Settings, EveryNameSetsItsOption) {
       "\n"
       "keys = KeyA, KeyS,KeyD , KeyF\n"
       "music-volume = 80\n"
-      "sound-volume=0\n";
+      "sound-volume=0\n"
+      "fullscreen = on\n";
   LaunchOptions options;
   std::string message;
   ASSERT_TRUE(applySettings(text, "settings.ini", options, message)) << message;
@@ -28,7 +29,7 @@ TEST(Settings, EveryNameSetsItsOption) {
   EXPECT_EQ(options.attackKeys, (AttackKeys{0x1E, 0x1F, 0x20, 0x21}));
   EXPECT_EQ(options.musicVolume, 80);
   EXPECT_EQ(options.soundVolume, 0);
-  EXPECT_FALSE(options.play.fullscreen);
+  EXPECT_TRUE(options.play.fullscreen);
 
   LaunchOptions off;
   off.play.comforts.reduceFlashing = true;

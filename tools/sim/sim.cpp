@@ -10,6 +10,7 @@
 #include "game/entry.h"
 #include "input/key_script.h"
 #include "platform/kit_control.h"
+#include "program/options.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
 #include "state/battle_state.h"
@@ -108,9 +109,14 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv) {
   app.add_option("--replay", options.replayPath,
                  "a game recorded by torvak --record, checked frame by frame")
       ->excludes(seed, frameLimit, keys, scenario);
-  app.add_flag("--reduce-flashing", options.comforts.reduceFlashing,
-               "the hit-point bar keeps one steady colour");
-  app.add_flag("--english-epitaph", options.comforts.englishEpitaph, "the epitaph in English");
+  // The player's comforts, as the game takes them.
+  for (const PlayerOption& option : kPlayerOptions) {
+    if (option.places & kRunner) {
+      app.add_flag("--" + std::string(option.name),
+                   options.comforts.*std::get<bool Comforts::*>(option.field),
+                   std::string(option.help));
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
