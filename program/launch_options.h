@@ -12,8 +12,8 @@
 
 struct LaunchOptions {
   PlayOptions play;
-  std::string recordPath;  // play and record the game into it
-  std::string replayPath;  // show the game recorded in it
+  std::string recordPath;                       // play and record the game into it
+  std::string replayPath;                       // show the game recorded in it
   std::optional<uint32_t> seed;                 // the generator's seed; else the clock's
   AttackKeys attackKeys = kDesignedAttackKeys;  // the positions of the four attacks
   int musicVolume = 100;                        // percent

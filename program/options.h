@@ -6,6 +6,7 @@
 // option's default is its field's member initialiser, written once there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -24,16 +25,15 @@ enum OptionPlace : unsigned {
 
 // The field an option fills. Its type says how the value is read: a switch,
 // a percentage from 0 to 100, four key places, a file name, a seed.
-using OptionField =
-    std::variant<bool Comforts::*, bool PlayOptions::*, int LaunchOptions::*,
-                 AttackKeys LaunchOptions::*, std::string LaunchOptions::*,
-                 std::optional<uint32_t> LaunchOptions::*>;
+using OptionField = std::variant<bool Comforts::*, bool PlayOptions::*, int LaunchOptions::*,
+                                 AttackKeys LaunchOptions::*, std::string LaunchOptions::*,
+                                 std::optional<uint32_t> LaunchOptions::*>;
 enum class OptionKind { Switch, Percent, Keys, File, Seed };
 
 struct PlayerOption {
-  std::string_view name;       // --name on the command line, name = value in the settings
+  std::string_view name;            // --name on the command line, name = value in the settings
   std::string_view valueName = "";  // the value in the help; empty for a switch
-  std::string_view help;       // the help's text; the default is added where there is one
+  std::string_view help;            // the help's text; the default is added where there is one
   OptionField field;
   unsigned places = kCommandLineOnly;
   std::string_view pageName = "";   // the page's settings key; empty where the page has none
@@ -119,6 +119,18 @@ constexpr bool optionTableHolds() {
   return true;
 }
 static_assert(optionTableHolds(), "an entry of kPlayerOptions breaks the table's rules");
+
+// Every comfort (game/comforts.h, all switches) has its entry: without one no
+// player could ask for it.
+constexpr size_t comfortEntries() {
+  size_t count = 0;
+  for (const PlayerOption& option : kPlayerOptions) {
+    count += std::holds_alternative<bool Comforts::*>(option.field);
+  }
+  return count;
+}
+static_assert(sizeof(Comforts) == comfortEntries() * sizeof(bool),
+              "a member of Comforts has no entry in kPlayerOptions");
 
 // The option of that name, or nothing.
 const PlayerOption* findPlayerOption(std::string_view name);
