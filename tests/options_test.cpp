@@ -1,7 +1,9 @@
 // The table of the player's options: every entry is taken on the command
-// line, and in the settings file exactly where the table says, and the
-// player's documents name every one of them.
+// line, and in the settings file exactly where the table says; the page
+// lists its own; and the player's documents name every one of them.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "program/command_line.h"
 #include "program/options.h"
+#include "program/page_options.h"
 #include "program/settings.h"
 
 namespace {
@@ -18,11 +21,16 @@ namespace {
 // A value of each kind that differs from every default.
 std::string sampleValue(const PlayerOption& option) {
   switch (optionKind(option)) {
-    case OptionKind::Switch: return "yes";
-    case OptionKind::Percent: return "35";
-    case OptionKind::Keys: return "KeyA,KeyS,KeyD,KeyF";
-    case OptionKind::File: return "best.torvak-replay";
-    case OptionKind::Seed: return "4294967295";
+    case OptionKind::Switch:
+      return "yes";
+    case OptionKind::Percent:
+      return "35";
+    case OptionKind::Keys:
+      return "KeyA,KeyS,KeyD,KeyF";
+    case OptionKind::File:
+      return "best.torvak-replay";
+    case OptionKind::Seed:
+      return "4294967295";
   }
   return "";
 }
@@ -95,6 +103,40 @@ TEST(PlayerOptions, RefusedValuesSayWhy) {
     EXPECT_EQ(parseCommandLine(3, args, options, out, err), 2) << c.name;
     EXPECT_EQ(err.str().substr(0, err.str().find('\n')), "torvak: " + flag + ": " + c.mistake);
   }
+}
+
+// The page's list holds the options with a page name, in the table's order,
+// each with its default as the page holds it, its help intact.
+TEST(PlayerOptions, ThePageListsItsOwn) {
+  const std::string script = pageOptionsScript();
+  const std::string start = "export const playerOptions = ";
+  ASSERT_NE(script.find(start), std::string::npos) << script;
+  const std::string list = script.substr(script.find(start) + start.size());
+  const nlohmann::json options = nlohmann::json::parse(list.substr(0, list.rfind(';')));
+  size_t at = 0;
+  for (const PlayerOption& option : kPlayerOptions) {
+    if (option.pageName.empty()) continue;
+    ASSERT_LT(at, options.size()) << option.name;
+    const nlohmann::json& listed = options[at++];
+    EXPECT_EQ(listed["name"], option.name);
+    EXPECT_EQ(listed["page"], option.pageName);
+    EXPECT_EQ(listed["help"], option.help);
+    const std::string initial = optionValueText(option, LaunchOptions{});
+    switch (optionKind(option)) {
+      case OptionKind::Switch:
+        EXPECT_EQ(listed["kind"], "switch");
+        EXPECT_EQ(listed["default"], initial == "yes");
+        EXPECT_EQ(listed["label"], option.pageLabel);
+        break;
+      case OptionKind::Percent:
+        EXPECT_EQ(listed["kind"], "percent");
+        EXPECT_EQ(listed["default"], std::stoi(initial));
+        break;
+      default:
+        EXPECT_EQ(listed["default"], initial) << option.name;
+    }
+  }
+  EXPECT_EQ(at, options.size());
 }
 
 std::string sourceFile(const std::string& path) {

@@ -5,6 +5,7 @@
 // Every game the page starts is recorded at /torvak.replay in its memory; a
 // game that ends by a key after its epitaph goes into the records.
 import { Module } from './game_link.js';
+import { playerOptions as options } from './options.js';
 import { records } from './records.js';
 
 // Started once the page's own hooks are on its Module: the shell wraps them.
@@ -17,8 +18,10 @@ export function startArcade({ battleStarts }) {
   const panels = [ended, recordsPanel, settingsPanel];
 
   // ---- Settings, kept in the browser. ----
-  const defaults = { music: 100, sound: 100, mute: false, reduceFlashing: false,
-                     englishEpitaph: false, keys: 'KeyZ,KeyX,KeyC,KeyV' };
+  // The player's options the page takes (options.js, made from the game's
+  // table of them), each under its page name, and the page's own mute.
+  const defaults = { mute: false };
+  options.forEach(function (option) { defaults[option.page] = option.default; });
   const settings = Object.assign({}, defaults);
   try {
     Object.assign(settings, JSON.parse(localStorage.getItem('torvak-settings') || '{}'));
@@ -36,11 +39,16 @@ export function startArcade({ battleStarts }) {
   // The comforts as options of a start, only those that differ from the game
   // as designed. The volumes are set live instead (applyVolume).
   function comfortOptions(forReplay) {
-    const options = [];
-    if (settings.reduceFlashing) options.push('--reduce-flashing');
-    if (settings.englishEpitaph) options.push('--english-epitaph');
-    if (!forReplay && settings.keys !== defaults.keys) options.push('--keys', settings.keys);
-    return options;
+    const args = [];
+    options.forEach(function (option) {
+      const value = settings[option.page];
+      if (option.kind === 'switch' && value) args.push('--' + option.name);
+      // A replay plays the attacks it recorded, whatever the keys.
+      if (option.kind === 'keys' && !forReplay && value !== option.default) {
+        args.push('--' + option.name, value);
+      }
+    });
+    return args;
   }
   function applyVolume() {
     if (!ready) return;  // applied once the game runs
@@ -267,10 +275,20 @@ export function startArcade({ battleStarts }) {
   });
 
   // ---- The settings panel. ----
-  const inputs = {
-    music: $('music-volume'), sound: $('sound-volume'), mute: $('mute'),
-    reduceFlashing: $('reduce-flashing'), englishEpitaph: $('english-epitaph'),
-  };
+  // The volumes' sliders are the page's, named as their options; each switch
+  // gets a box of its own, above the keys, in the table's order.
+  const inputs = { mute: $('mute') };
+  const keysLine = settingsPanel.querySelector('[data-attack]').parentNode;
+  options.forEach(function (option) {
+    if (option.kind === 'percent') inputs[option.page] = $(option.name);
+    if (option.kind !== 'switch') return;
+    const label = document.createElement('label'), box = document.createElement('input');
+    box.type = 'checkbox';
+    box.id = option.name;
+    label.append(box, ' ' + option.label);
+    settingsPanel.insertBefore(label, keysLine);
+    inputs[option.page] = box;
+  });
   function showSettings() {
     for (const name in inputs) {
       if (inputs[name].type === 'checkbox') inputs[name].checked = !!settings[name];

@@ -9,6 +9,8 @@
 //   awake.js      the screen kept on while the battle runs
 //   arcade.js     play again, the records and settings panels, replays
 //   records.js    the player's records in IndexedDB
+//   options.js    the player's options that the settings panel takes, made
+//                 by the build from the program's table of them
 import { Module, refused, startProgram, takeMessages } from './game_link.js';
 import { startLayout } from './layout.js';
 import { startControls } from './controls.js';

@@ -85,6 +85,19 @@ set(web_link_options
   "SHELL:--preload-file ${TORVAK_WEB_FONT}@/font/ipag.ttf")
 target_link_options(torvak PRIVATE ${web_link_options})
 set_target_properties(torvak PROPERTIES SUFFIX ".js")
+# The page's list of the player's options (options.js), from the game's table
+# of them, written by the generator run under Node straight into the build
+# folder; tools/build-web puts it in the site. Node is called by itself, not
+# as emcmake's emulator, whose flag today's Node refuses.
+find_program(TORVAK_NODE NAMES node nodejs REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+add_executable(torvak-page-options tools/page_options/main.cpp)
+target_link_libraries(torvak-page-options PRIVATE torvak_program)
+# Its WebAssembly inside its script: Node would fetch a file beside it as a URL.
+target_link_options(torvak-page-options PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/options.js
+  COMMAND ${TORVAK_NODE} $<TARGET_FILE:torvak-page-options> ${CMAKE_BINARY_DIR}/options.js
+  DEPENDS torvak-page-options VERBATIM)
+add_custom_target(page_options ALL DEPENDS ${CMAKE_BINARY_DIR}/options.js)
 # The packed data is made at link time: new assets mean a new link.
 file(GLOB web_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/src/*)
 set_property(TARGET torvak APPEND PROPERTY LINK_DEPENDS ${web_data} ${TORVAK_WEB_FONT}
