@@ -1,5 +1,8 @@
-// Controls of the kit for the headless runner, the tests and the benchmark.
-// The game itself includes this file only to record and replay.
+// Controls of the kit beside its face (kit.h), for what drives the game: the
+// headless runner, the board's verifier, the benchmark and the tests; the
+// replay files, to seed the kit and feed it the recorded keys; and the
+// program, for the volumes, the attacks' key places, the names of keys and
+// the page's starts. The battle's own code never includes it.
 #pragma once
 
 #include <array>
