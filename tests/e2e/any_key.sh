@@ -23,7 +23,7 @@ start_probe() {
   SDL_AUDIODRIVER=dummy "$probe" >"$work/probe.log" 2>&1 &
   pid=$!
   await 100 waiting || fail "the probe never started waiting"
-  xdotool search --sync --name 'Torvak any key' windowactivate --sync >/dev/null 2>&1 || true
+  timeout 10 xdotool search --sync --name 'Torvak any key' windowactivate --sync >/dev/null 2>&1 || true
   sleep 0.3
 }
 
@@ -111,7 +111,7 @@ wait "$pid" || fail "the probe exited with $?"
 SDL_AUDIODRIVER=dummy "$probe" --read-keys >"$work/probe.log" 2>&1 &
 pid=$!
 await 100 grep -q 'reading keys' "$work/probe.log" || fail "the probe never read keys"
-xdotool search --sync --name 'Torvak any key' windowactivate --sync >/dev/null 2>&1 || true
+timeout 10 xdotool search --sync --name 'Torvak any key' windowactivate --sync >/dev/null 2>&1 || true
 sleep 0.3
 hold() {  # keys..., held for a third of a second
   local key

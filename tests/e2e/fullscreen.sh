@@ -29,7 +29,7 @@ SDL_AUDIODRIVER=dummy "$game" --fullscreen >"$work/game.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 await 100 window_listed || fail "no window titled Torvak appeared"
-xdotool search --sync --name '^Torvak$' windowactivate --sync >/dev/null 2>&1 || true
+timeout 10 xdotool search --sync --name '^Torvak$' windowactivate --sync >/dev/null 2>&1 || true
 await 50 sized 1600x900 || fail "--fullscreen gave a $(size) window, not the whole screen"
 
 props() { xprop -name Torvak WM_CLASS _NET_WM_ICON; }

@@ -44,7 +44,7 @@ check() {
     >"$work/game.log" 2>&1 &
   pid=$!
   await 100 window_listed || fail "no window titled Torvak appeared ($layout)"
-  xdotool search --sync --name '^Torvak$' windowactivate --sync >/dev/null 2>&1 || true
+  timeout 10 xdotool search --sync --name '^Torvak$' windowactivate --sync >/dev/null 2>&1 || true
   # A busy machine may be slow to load: the battle runs before the key goes down.
   await 300 grep -q '^check 60 ' "$work/$layout.replay" || fail "the game under $layout does not run"
   xdotool keydown "${first,,}"

@@ -28,7 +28,7 @@ start_game() {
   (cd "$data" && exec env SDL_AUDIODRIVER=dummy "$game" "$@") >"$work/game.log" 2>&1 &
   pid=$!
   await 100 window_listed || fail "no window titled Torvak appeared ($*)"
-  xdotool search --sync --name '^Torvak$' windowactivate --sync >/dev/null 2>&1 || true
+  timeout 10 xdotool search --sync --name '^Torvak$' windowactivate --sync >/dev/null 2>&1 || true
   sleep 0.3
 }
 
