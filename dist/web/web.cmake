@@ -1,38 +1,17 @@
 # The browser build, configured by tools/build-web with emscripten: the game
-# alone, on the libraries that script builds from Debian's sources.
-#   TORVAK_LIBRARY_PREFIXES  their install folders (include/, lib/)
-#   TORVAK_HEADERS           a folder holding the host's header-only libraries
-#                            (boost/, CLI/)
+# alone, on the libraries that script builds from Debian's sources
+# (cmake/kit.cmake says where they are found).
 #   TORVAK_WEB_FONT          the font file the page brings along
-set(TORVAK_LIBRARY_PREFIXES "" CACHE STRING "Install folders of the libraries built for the browser")
-set(TORVAK_HEADERS "" CACHE PATH "Folder that holds boost/ and CLI/")
 set(TORVAK_WEB_FONT "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" CACHE FILEPATH
     "Font bundled with the page")
 
-file(GLOB KIT_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
-# The page looks at the gamepads for the kit (web_input.cpp): SDL's look at
-# them needs the page, and the program runs in a worker. Its pictures and
-# sounds come as the page brings them (web_asset_loading.cpp).
-list(REMOVE_ITEM KIT_SOURCES ${CMAKE_SOURCE_DIR}/platform/window.cpp
-  ${CMAKE_SOURCE_DIR}/platform/gamepads.cpp ${CMAKE_SOURCE_DIR}/platform/asset_loading.cpp)
-
-# Only the kit sees the libraries. Its drawing works eight pixels at a time
-# in vector types, which WebAssembly's SIMD does in one instruction each and
-# plain WebAssembly lane by lane.
-add_library(torvak_kit STATIC ${KIT_SOURCES})
+torvak_add_kit(LAST z)
+# Its drawing works eight pixels at a time in vector types, which
+# WebAssembly's SIMD does in one instruction each and plain WebAssembly lane
+# by lane.
 target_compile_options(torvak_kit PRIVATE -msimd128)
-target_include_directories(torvak_kit PUBLIC ${CMAKE_SOURCE_DIR})
-foreach(prefix IN LISTS TORVAK_LIBRARY_PREFIXES)
-  target_include_directories(torvak_kit PRIVATE ${prefix}/include)
-  if(EXISTS ${prefix}/include/SDL2/SDL.h)
-    target_include_directories(torvak_kit PRIVATE ${prefix}/include/SDL2)
-  endif()
-  target_link_directories(torvak_kit PUBLIC ${prefix}/lib)
-endforeach()
-target_link_libraries(torvak_kit PUBLIC SDL2_ttf freetype SDL2 vorbisfile vorbis ogg mpg123 png16 z)
 
 torvak_add_game()
-target_include_directories(torvak_game SYSTEM PUBLIC ${TORVAK_HEADERS})
 add_executable(torvak program/main.cpp)
 target_link_libraries(torvak PRIVATE torvak_program)
 # A frame's time is the kit's drawing; the game's rules and the command line
