@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "replay/battle_checksum.h"
@@ -67,6 +69,21 @@ TEST_F(BattleValue, EffectsGoFirstThenTheQueueThenTheEnemies) {
   const auto at = [](const auto& member) { return static_cast<const void*>(&member); };
   EXPECT_LT(at(battle->enemyList), at(battle->spawnQueue));
   EXPECT_LT(at(battle->spawnQueue), at(battle->effectList));
+}
+
+TEST_F(BattleValue, TheTestsReadAnEnemysNumbersWhereTheLogWritesThem) {
+  Enemy enemy = makeEnemy(BruteHop, 401, 193, -7, -9, 33);
+  enemy.hp = 3;
+  enemy.animCounter = 41;
+  battle->spawnQueue.push_back(enemy);
+  const nlohmann::json record = nlohmann::json::parse(frameLogLine(*battle, {}))["queue"][0];
+  const struct {
+    LoggedEnemyField field;
+    int64_t value;
+  } places[] = {{kState, BruteHop}, {kTimer, 33}, {kHp, 3},  {kX, 401},
+                {kY, 193},          {kVx, -7},    {kVy, -9}, {kAnim, 41}};
+  EXPECT_EQ(record.size(), std::size(places)) << record;
+  for (const auto& place : places) EXPECT_EQ(record[place.field], place.value) << place.field;
 }
 
 TEST(BattleLayout, RecordsHeldAtExitGoBeforeTheAssetRegistries) {

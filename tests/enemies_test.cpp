@@ -9,16 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "enemies/enemy.h"
 #include "tests/kit_random.h"
 #include "tests/test_support.h"
 
 namespace {
 
 using nlohmann::json;
-
-// A log record: [state, timer, hp, x, y, vx, vy, animCounter].
-enum Field { kState, kTimer, kHp, kX, kY, kVx, kVy, kAnim };
-enum State { kWalk = 0, kShoot = 2, kArrow = 3, kFlyer = 4, kSummoner = 6 };
 
 std::string field(const json& enemies, const json& top = json::object()) {
   json scenario = {{"spawnSchedule", false}, {"enemies", enemies}};
@@ -38,9 +35,9 @@ TEST(Walk, StopsToShootBelowX220OrByChance) {
                                    {{"state", "Walk"}, {"x", 400}, {"y", 208}}}),
                             "", 1, "", seed);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(enemiesAt(run, 1), json({{kWalk, 0, 5, 220, 208, 0, 0, 1},
-                                     {kShoot, 0, 5, 219, 208, 0, 0, 0},
-                                     {kShoot, 0, 5, 398, 208, 0, 0, 0}}));
+  EXPECT_EQ(enemiesAt(run, 1), json({{Walk, 0, 5, 220, 208, 0, 0, 1},
+                                     {Shoot, 0, 5, 219, 208, 0, 0, 0},
+                                     {Shoot, 0, 5, 398, 208, 0, 0, 0}}));
 }
 
 TEST(Shoot, FarShooterFiresOnceAndWalksOnNearOneStays) {
@@ -57,16 +54,16 @@ TEST(Shoot, FarShooterFiresOnceAndWalksOnNearOneStays) {
   KitRandom draws(seed);
   json arrows = json::array();
   for (int x : {352, 350, 300}) {
-    arrows.push_back({kArrow, 0, 5, x + 16, 224, (x + 100) / -70, -6 - draws.upTo(4), 0});
+    arrows.push_back({Arrow, 0, 5, x + 16, 224, (x + 100) / -70, -6 - draws.upTo(4), 0});
   }
   EXPECT_EQ(queueAt(run, 70), arrows);
   EXPECT_EQ(arrows[2][kVx], -5);
 
   // At the end of the cycle the one right of 350 walks on from where it stood.
   const json cycleEnd = enemiesAt(run, 78);
-  EXPECT_EQ(cycleEnd[0], json({kWalk, 0, 5, 352, 208, 0, 0, 78}));
-  EXPECT_EQ(cycleEnd[1], json({kShoot, 0, 5, 350, 208, 0, 0, 0}));
-  EXPECT_EQ(cycleEnd[2], json({kShoot, 0, 5, 300, 208, 0, 0, 0}));
+  EXPECT_EQ(cycleEnd[0], json({Walk, 0, 5, 352, 208, 0, 0, 78}));
+  EXPECT_EQ(cycleEnd[1], json({Shoot, 0, 5, 350, 208, 0, 0, 0}));
+  EXPECT_EQ(cycleEnd[2], json({Shoot, 0, 5, 300, 208, 0, 0, 0}));
   EXPECT_EQ(enemiesAt(run, 79)[0][kX], 350);
 
   // The two that stayed fire again 78 frames later.
@@ -99,7 +96,7 @@ TEST(Arrow, StrikesInsideTheGiantsBoxOnly) {
     if (c.strikes) {
       strikes += 1;
     } else {
-      survivors.push_back({kArrow, 2, 5, c.x, c.y, 0, 0, 0});
+      survivors.push_back({Arrow, 2, 5, c.x, c.y, 0, 0, 0});
     }
   }
   EXPECT_EQ(enemiesAt(run, 1), survivors);
@@ -113,16 +110,7 @@ SimRun runWithArrowSound(const std::string& scenario, int frames) {
   std::filesystem::create_directory(dir + "/src");
   std::filesystem::copy_file(std::string(TORVAK_TEST_DIR) + "/fixtures/sine_44100_stereo.mp3",
                              dir + "/src/sen_ka_ya01.mp3");
-  std::ofstream(dir + "/scenario.json") << scenario;
-  SimRun run;
-  run.exitCode = runCommand(quoted(TORVAK_SIM_PATH) + " --data " + dir + " --scenario " + dir +
-                            "/scenario.json --frames " + std::to_string(frames) + " --log " + dir +
-                            "/log.jsonl 2>" + dir + "/errors.txt");
-  std::ifstream log(dir + "/log.jsonl");
-  for (std::string line; std::getline(log, line);) run.lines.push_back(json::parse(line));
-  std::stringstream errors;
-  errors << std::ifstream(dir + "/errors.txt").rdbuf();
-  run.errors = errors.str();
+  SimRun run = runSim(scenario, "", frames, "", 1, dir);
   std::filesystem::remove_all(dir);
   return run;
 }
@@ -208,7 +196,7 @@ TEST(Flyer, MissileSpeedFollowsTheFlyersX) {
     const SimRun run = runSim(field({{{"state", "Flyer"}, {"x", c.x + 2}, {"y", 60}, {"vx", -2}}}),
                               "", 1, "", seed);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(queueAt(run, 1), json({{kArrow, 0, 5, c.x + 16, 76, c.vx, vy, 0}})) << "x " << c.x;
+    EXPECT_EQ(queueAt(run, 1), json({{Arrow, 0, 5, c.x + 16, 76, c.vx, vy, 0}})) << "x " << c.x;
   }
 }
 
@@ -221,23 +209,23 @@ TEST(Summoner, WalksInCallsForHelpThenWalksOn) {
   auto summonerAt = [&](int frame) { return enemiesAt(run, frame)[0]; };
 
   for (int frame = 1; frame <= 70; ++frame) {
-    ASSERT_EQ(summonerAt(frame), json({kSummoner, 0, 5, 640 - 2 * frame, 208, 0, 0, frame}));
+    ASSERT_EQ(summonerAt(frame), json({Summoner, 0, 5, 640 - 2 * frame, 208, 0, 0, frame}));
   }
-  EXPECT_EQ(summonerAt(71), json({kSummoner, 1, 5, 500, 208, 0, 0, 70}));
+  EXPECT_EQ(summonerAt(71), json({Summoner, 1, 5, 500, 208, 0, 0, 70}));
   for (int frame = 1; frame <= 142; ++frame) {
     ASSERT_EQ(queueAt(run, frame), json::array()) << frame;
     ASSERT_EQ(enemiesAt(run, frame).size(), 1u) << frame;
   }
-  EXPECT_EQ(queueAt(run, 143)[0], json({kWalk, 0, 5, 640, 208, 0, 0, 0}));
+  EXPECT_EQ(queueAt(run, 143)[0], json({Walk, 0, 5, 640, 208, 0, 0, 0}));
 
   // Every call in the 120 frames brings a soldier or a flyer at the right edge.
   int called = 0;
   for (int frame = 143; frame <= 263; ++frame) {
     for (const json& record : queueAt(run, frame)) {
-      if (record[kState] != kWalk && record[kState] != kFlyer) continue;
+      if (record[kState] != Walk && record[kState] != Flyer) continue;
       EXPECT_LE(frame, 262);
       EXPECT_EQ(record[kX], 640);
-      if (record[kState] == kFlyer) {
+      if (record[kState] == Flyer) {
         EXPECT_GE(record[kY], 30);
         EXPECT_LE(record[kY], 150);
         EXPECT_TRUE(record[kVx] == -1 || record[kVx] == -2) << record;
@@ -247,7 +235,7 @@ TEST(Summoner, WalksInCallsForHelpThenWalksOn) {
   }
   EXPECT_GT(called, 0);
 
-  EXPECT_EQ(summonerAt(262), json({kWalk, 192, 5, 500, 208, 0, 0, 70}));
+  EXPECT_EQ(summonerAt(262), json({Walk, 192, 5, 500, 208, 0, 0, 70}));
   EXPECT_EQ(summonerAt(263)[kX], 498);
 }
 

@@ -3,13 +3,12 @@
 
 #include <string>
 
+#include "enemies/enemy.h"
 #include "tests/test_support.h"
 
 namespace {
 
 using nlohmann::json;
-
-enum Field { kState, kTimer, kHp, kX, kY, kVx, kVy, kAnim };
 
 TEST(FrameLoop, SkyPhaseIsFrameNumberModulo1530) {
   struct Case {
@@ -45,9 +44,9 @@ TEST(FrameLoop, QueuedRecordsActNextFrameAfterScheduledArrivals) {
   const json next = run.frame(1700);
   EXPECT_EQ(next["queue"], json::array());
   ASSERT_EQ(next["enemies"].size(), 3u) << next["enemies"];
-  EXPECT_EQ(next["enemies"][1][kState], 6);  // the summoner, one step in
+  EXPECT_EQ(next["enemies"][1][kState], Summoner);  // one step in
   EXPECT_EQ(next["enemies"][1][kX], 638);
-  EXPECT_EQ(next["enemies"][2][kState], 3);  // the arrow, one step on
+  EXPECT_EQ(next["enemies"][2][kState], Arrow);  // one step on
   EXPECT_EQ(next["enemies"][2][kX], 316 + arrow[kVx].get<int>());
   EXPECT_EQ(next["enemies"][2][kTimer], 1);
 }

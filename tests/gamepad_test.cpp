@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kZ = 44, kX = 45, kC = 46, kV = 47;
-
 using Keys = std::array<uint8_t, 256>;
 
 // The DirectInput codes that are down.
@@ -168,10 +166,10 @@ TEST_F(GamepadTest, FaceButtonsAreTheAttackKeysAcrossPlugsAndTwoPads) {
   const struct {
     int button;
     int key;
-  } faces[] = {{SDL_CONTROLLER_BUTTON_A, kZ},
-               {SDL_CONTROLLER_BUTTON_B, kX},
-               {SDL_CONTROLLER_BUTTON_X, kC},
-               {SDL_CONTROLLER_BUTTON_Y, kV}};
+  } faces[] = {{SDL_CONTROLLER_BUTTON_A, kKeyZ},
+               {SDL_CONTROLLER_BUTTON_B, kKeyX},
+               {SDL_CONTROLLER_BUTTON_X, kKeyC},
+               {SDL_CONTROLLER_BUTTON_Y, kKeyV}};
   for (const auto& face : faces) {
     press(first, face.button);
     EXPECT_EQ(down(readKeys()), std::vector<int>{face.key}) << "button " << face.button;
@@ -189,22 +187,22 @@ TEST_F(GamepadTest, FaceButtonsAreTheAttackKeysAcrossPlugsAndTwoPads) {
   VirtualPad second = plug();
   press(first, SDL_CONTROLLER_BUTTON_A);
   press(second, SDL_CONTROLLER_BUTTON_Y);
-  EXPECT_EQ(down(readKeys()), (std::vector<int>{kZ, kV}));
+  EXPECT_EQ(down(readKeys()), (std::vector<int>{kKeyZ, kKeyV}));
   // The same button on both pads, one let go: still held.
   press(second, SDL_CONTROLLER_BUTTON_A);
   press(first, SDL_CONTROLLER_BUTTON_A, false);
-  EXPECT_EQ(down(readKeys()), (std::vector<int>{kZ, kV}));
+  EXPECT_EQ(down(readKeys()), (std::vector<int>{kKeyZ, kKeyV}));
 
   // Pulled out while held: its buttons are let go, the other pad plays on.
   unplug(second);
   EXPECT_EQ(down(readKeys()), std::vector<int>{});
   press(first, SDL_CONTROLLER_BUTTON_B);
-  EXPECT_EQ(down(readKeys()), std::vector<int>{kX});
+  EXPECT_EQ(down(readKeys()), std::vector<int>{kKeyX});
 
   // Plugged back in, it is picked up again.
   second = plug();
   press(second, SDL_CONTROLLER_BUTTON_X);
-  EXPECT_EQ(down(readKeys()), (std::vector<int>{kX, kC}));
+  EXPECT_EQ(down(readKeys()), (std::vector<int>{kKeyX, kKeyC}));
   unplug(first);
   unplug(second);
   EXPECT_EQ(down(readKeys()), std::vector<int>{});
@@ -218,7 +216,7 @@ TEST_F(GamepadTest, AnyKeyWaitsForEveryButtonLetGoThenAFreshPress) {
   // Held from play on two pads.
   press(scripted, SDL_CONTROLLER_BUTTON_A);
   press(other, SDL_CONTROLLER_BUTTON_B);
-  EXPECT_EQ(down(readKeys()), (std::vector<int>{kZ, kX}));
+  EXPECT_EQ(down(readKeys()), (std::vector<int>{kKeyZ, kKeyX}));
   timeline.updates = 0;
   timeline.changes = {
       {40, {&scripted.joystick, SDL_CONTROLLER_BUTTON_A, false}},     // B still held
@@ -264,10 +262,10 @@ TEST_F(GamepadTest, SdlsMappingSettingsMakeABareJoystickAGamepad) {
     startKit();
     VirtualPad stick = plug(false);
     press(stick, 3);
-    EXPECT_EQ(down(readKeys()), std::vector<int>{kZ});
+    EXPECT_EQ(down(readKeys()), std::vector<int>{kKeyZ});
     press(stick, 3, false);
     press(stick, 0);
-    EXPECT_EQ(down(readKeys()), std::vector<int>{kV});
+    EXPECT_EQ(down(readKeys()), std::vector<int>{kKeyV});
     unplug(stick);
     endKit();
     unsetenv(setting.variable);
@@ -296,10 +294,10 @@ TEST_F(GamepadTest, AGameOnTwoPadsReachesTheSameFramesAsOnTheKeyboard) {
   for (int frame = 1; frame <= kFrames; ++frame) {
     Keys wanted{};
     script.fill(frame, wanted.data());
-    press(first, SDL_CONTROLLER_BUTTON_A, wanted[kZ]);
-    press(first, SDL_CONTROLLER_BUTTON_X, wanted[kC]);
-    press(second, SDL_CONTROLLER_BUTTON_B, wanted[kX]);
-    press(second, SDL_CONTROLLER_BUTTON_Y, wanted[kV]);
+    press(first, SDL_CONTROLLER_BUTTON_A, wanted[kKeyZ]);
+    press(first, SDL_CONTROLLER_BUTTON_X, wanted[kKeyC]);
+    press(second, SDL_CONTROLLER_BUTTON_B, wanted[kKeyX]);
+    press(second, SDL_CONTROLLER_BUTTON_Y, wanted[kKeyV]);
     const Keys read = readKeys();
     ASSERT_EQ(down(read), down(wanted)) << "frame " << frame;
     std::string held;

@@ -112,17 +112,10 @@ std::vector<nlohmann::json> runWithSounds(const std::vector<std::string>& sounds
     std::filesystem::copy_file(std::string(TORVAK_TEST_DIR) + "/fixtures/sine_22050_mono.mp3",
                                dir + "/" + name);
   }
-  std::ofstream(dir + "/keys.txt") << keys;
-  std::ofstream(dir + "/scenario.json") << R"({"spawnSchedule": false})";
-  const std::string command = quoted(TORVAK_SIM_PATH) + " --data " + dir + " --keys " + dir +
-                              "/keys.txt --scenario " + dir + "/scenario.json --frames " +
-                              std::to_string(frames) + " --log " + dir + "/log.jsonl";
-  EXPECT_EQ(runCommand(command), 0);
-  std::vector<nlohmann::json> lines;
-  std::ifstream log(dir + "/log.jsonl");
-  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
+  const SimRun run = runSim(R"({"spawnSchedule": false})", keys, frames, "", 1, dir);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
   std::filesystem::remove_all(dir);
-  return lines;
+  return run.lines;
 }
 
 TEST(GiantRun, AttackSoundsStartOnTheirFrames) {

@@ -214,20 +214,11 @@ struct GameRun {
 };
 
 GameRun runIn(const fs::path& dir) {
-  const std::string scenario = (dir / "scenario.json").string();
-  const std::string keys = (dir / "keys.txt").string();
-  writeFile(scenario, kScenario);
-  writeFile(keys, kKeys);
-  const std::string log = (dir / "log.jsonl").string(), errors = (dir / "errors.txt").string();
-  const std::string command = quoted(TORVAK_SIM_PATH) + " --data " + dir.string() + " --scenario " +
-                              scenario + " --keys " + keys + " --frames " +
-                              std::to_string(kFrameLimit) + " --log " + log + " 2>" + errors;
+  const SimRun sim = runSim(kScenario, kKeys, kFrameLimit, "", 1, dir.string());
   GameRun run;
-  run.exitCode = runCommand(command);
-  run.errors = readFile(errors);
-  std::istringstream lines(readFile(log));
-  for (std::string line; std::getline(lines, line);) {
-    nlohmann::json state = nlohmann::json::parse(line, nullptr, false);
+  run.exitCode = sim.exitCode;
+  run.errors = sim.errors;
+  for (nlohmann::json state : sim.lines) {
     if (state.contains("sounds")) {
       for (const auto& sound : state["sounds"]) run.sounds.push_back(sound);
       state.erase("sounds");

@@ -4,16 +4,13 @@
 
 #include <string>
 
+#include "enemies/enemy.h"
 #include "tests/kit_random.h"
 #include "tests/test_support.h"
 
 namespace {
 
 using nlohmann::json;
-
-// A log record: [state, timer, hp, x, y, vx, vy, animCounter].
-enum Field { kState, kTimer, kHp, kX, kY, kVx, kVy, kAnim };
-enum State { kWalk = 0, kShoot = 2, kArrow = 3, kFlyer = 4, kSummoner = 6, kLeap = 9 };
 
 // frameNumber / 200 is at least 999 from here on: both rolls always win.
 constexpr int kEveryRollWins = 199800;  // a multiple of 1800
@@ -32,7 +29,7 @@ TEST(SpawnSchedule, SummonerAtPosition1700OfEveryCycle) {
   for (const Case c : {Case{1699, false}, Case{1700, true}, Case{1701, false}, Case{3500, true}}) {
     const SimRun run = runFrom(c.frame - 1, 1);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    const json expected = c.arrives ? json({{kSummoner, 0, 5, 638, 208, 0, 0, 1}}) : json::array();
+    const json expected = c.arrives ? json({{Summoner, 0, 5, 638, 208, 0, 0, 1}}) : json::array();
     EXPECT_EQ(run.frame(c.frame)["enemies"], expected) << "frame " << c.frame;
   }
 }
@@ -49,7 +46,7 @@ TEST(SpawnSchedule, BruteAtPosition1799OnlyAfterMoreThan500Kills) {
     const SimRun run = runFrom(c.frame - 1, 1, c.kills);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     // Created at (640, 192) with vx -3, vy -4, then leaps once in the same frame.
-    const json expected = c.arrives ? json({{kLeap, 1, 5, 637, 188, -3, -4, 0}}) : json::array();
+    const json expected = c.arrives ? json({{BruteLeap, 1, 5, 637, 188, -3, -4, 0}}) : json::array();
     EXPECT_EQ(run.frame(c.frame)["enemies"], expected) << "frame " << c.frame << ", " << c.kills;
   }
 }
@@ -74,13 +71,13 @@ TEST(SpawnSchedule, QuietPositionsDrawNothingAndPositionZeroIsRandomAgain) {
     draws.upTo(1000);
     const int y = draws.upTo(120) + 30;
     const int vx = -1 - draws.upTo(1);
-    const int soldierState = draws.upTo(240) < 5 ? kShoot : kWalk;
+    const int soldierState = draws.upTo(240) < 5 ? Shoot : Walk;
     const json arrivals = run.frame(next)["enemies"];
     ASSERT_EQ(arrivals.size(), 3u) << arrivals;
-    EXPECT_EQ(arrivals[0][kState], kSummoner);
+    EXPECT_EQ(arrivals[0][kState], Summoner);
     EXPECT_EQ(arrivals[1],
-              json({soldierState, 0, 5, 638, 208, 0, 0, soldierState == kWalk ? 1 : 0}));
-    EXPECT_EQ(arrivals[2], json({kFlyer, 0, 5, 640 + vx, y, vx, 0, 0})) << "seed " << seed;
+              json({soldierState, 0, 5, 638, 208, 0, 0, soldierState == Walk ? 1 : 0}));
+    EXPECT_EQ(arrivals[2], json({Flyer, 0, 5, 640 + vx, y, vx, 0, 0})) << "seed " << seed;
   }
 }
 
@@ -95,7 +92,7 @@ TEST(SpawnSchedule, OnceTheRateIsFullASoldierAndAFlyerArriveEveryRandomFrame) {
     json arrivals = json::array();
     const json enemies = run.frame(frame)["enemies"];
     for (const json& record : enemies) {
-      if (record[kState] != kArrow) arrivals.push_back(record);
+      if (record[kState] != Arrow) arrivals.push_back(record);
     }
     if (frame > kEveryRollWins + 1339) {
       EXPECT_EQ(arrivals.size(), count) << frame;
@@ -106,10 +103,10 @@ TEST(SpawnSchedule, OnceTheRateIsFullASoldierAndAFlyerArriveEveryRandomFrame) {
     // The soldier is appended before the flyer.
     const json& soldier = arrivals[count - 2];
     const json& flyer = arrivals[count - 1];
-    EXPECT_TRUE(soldier[kState] == kWalk || soldier[kState] == kShoot) << soldier;
+    EXPECT_TRUE(soldier[kState] == Walk || soldier[kState] == Shoot) << soldier;
     EXPECT_EQ(soldier[kX], 638);
     EXPECT_EQ(soldier[kY], 208);
-    EXPECT_EQ(flyer[kState], kFlyer);
+    EXPECT_EQ(flyer[kState], Flyer);
     EXPECT_TRUE(flyer[kVx] == -1 || flyer[kVx] == -2) << flyer;
     EXPECT_EQ(flyer[kX], 640 + flyer[kVx].get<int>());
     EXPECT_GE(flyer[kY], 30);

@@ -69,6 +69,15 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
+std::vector<nlohmann::json> readSimLog(const std::string& path) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream log(slurp(path));
+  for (std::string line; std::getline(log, line);) {
+    lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  }
+  return lines;
+}
+
 nlohmann::json SimRun::frame(int frameNumber) const {
   for (const nlohmann::json& line : lines) {
     if (line.contains("frame") && line["frame"] == frameNumber) return line;
@@ -77,9 +86,9 @@ nlohmann::json SimRun::frame(int frameNumber) const {
 }
 
 SimRun runSim(const std::string& scenario, const std::string& keys, int frames,
-              const std::string& extraArgs, unsigned seed) {
+              const std::string& extraArgs, unsigned seed, const std::string& dataDir) {
   const std::string dir = makeTempDir();
-  std::string command = quoted(TORVAK_SIM_PATH) + " --data " + quoted(TORVAK_DATA_DIR) +
+  std::string command = quoted(TORVAK_SIM_PATH) + " --data " + quoted(dataDir) +
                         " --seed " + std::to_string(seed) + " --log " + quoted(dir + "/log.jsonl");
   if (!scenario.empty()) {
     command += " --scenario " + quoted(writeTemp(dir, "scenario.json", scenario));
@@ -91,8 +100,7 @@ SimRun runSim(const std::string& scenario, const std::string& keys, int frames,
   SimRun run;
   run.exitCode = runCommand(command);
   run.errors = slurp(dir + "/errors.txt");
-  std::istringstream log(slurp(dir + "/log.jsonl"));
-  for (std::string line; std::getline(log, line);) run.lines.push_back(nlohmann::json::parse(line));
+  run.lines = readSimLog(dir + "/log.jsonl");
   std::filesystem::remove_all(dir);
   return run;
 }

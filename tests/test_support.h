@@ -30,8 +30,17 @@ struct Rgb {
 };
 Rgb backBufferPixel(int x, int y);
 
+// The runner's log: one JSON value a line. A line that is not JSON (a run cut
+// short mid-line) is kept as a discarded value, equal to no other.
+std::vector<nlohmann::json> readSimLog(const std::string& path);
+
+// Where an enemy's numbers sit in a record of the log's "enemies" and
+// "queue": the order of fieldNumbers(const Enemy&) in state/battle_fields.h.
+enum LoggedEnemyField { kState, kTimer, kHp, kX, kY, kVx, kVy, kAnim };
+
 // One run of build/torvak-sim with a scenario (JSON text, may be empty), a key
-// script (may be empty) and a frame limit (negative: none).
+// script (may be empty) and a frame limit (negative: none), on the game's data
+// folder or another.
 struct SimRun {
   int exitCode = -1;
   std::vector<nlohmann::json> lines;  // every log line, in order
@@ -43,4 +52,5 @@ struct SimRun {
   const nlohmann::json& end() const { return lines.back(); }
 };
 SimRun runSim(const std::string& scenario, const std::string& keys, int frames,
-              const std::string& extraArgs = "", unsigned seed = 1);
+              const std::string& extraArgs = "", unsigned seed = 1,
+              const std::string& dataDir = TORVAK_DATA_DIR);
