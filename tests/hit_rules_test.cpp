@@ -66,83 +66,70 @@ TEST_F(HitRulesTest, WalkersShootersSummonersAndSlashingOrReelingBrutesAreNeverS
   EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "nothing was drawn";
 }
 
-TEST_F(HitRulesTest, PBlowReactionsInListOrder) {
-  battle->enemyList = {
-      makeEnemy(Flung, 200, 100, 1, -3, 40),   makeEnemy(Arrow, 250, 60, -5, 2, 10),
-      makeEnemy(Flyer, 300, 80, -2, 0, 9),     makeEnemy(FlyerFall, 320, 120, 1, 3, 7),
-      makeEnemy(Arrow, 190, 140, 7, -1, 3),    makeEnemy(BruteRun, 350, 100, -3, 0, 4),
-      makeEnemy(BruteHop, 360, 90, -2, -8, 4), makeEnemy(BruteLeap, 400, 130, -8, -5, 4)};
-  battle->enemyList[6].hp = 0;
-  battle->enemyList[7].hp = 1;
-  applyCloseBlowHit();
-
-  // The draws in the order the reactions make them.
-  const int flungUp = draws.upTo(3), flungOn = draws.upTo(6);
-  const int flyerOn = draws.upTo(4), flyerUp = draws.upTo(4);
-  const int fallUp = draws.upTo(3), fallOn = draws.upTo(6);
-  const int run = draws.upTo(3), hop = draws.upTo(3), leap = draws.upTo(3);
-  const std::vector<Fields> expected = {
-      {Flung, 0, 5, 328, 100, 8 + flungOn, -3 - 1 - flungUp},  // pushed on once, thrown again
-      {Arrow, 99999, 5, 250, 60, -5, 2},                       // left to its own update
-      {FlyerFall, 0, 5, 300, 80, -2 + flyerOn, -2 - flyerUp},
-      {FlyerFall, 7, 5, 320, 120, 6 + fallOn, -4 - fallUp},  // thrown again, timer kept
-      {Arrow, 99999, 5, 190, 140, 7, -1},
-      {BruteKnockback, 0, 4, 414, 100, 3, -4 - run},
-      {BruteKnockback, 0, -1, 424, 90, 3, -4 - hop},
-      {BruteKnockback, 0, 0, 464, 130, 3, -4 - leap}};
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
-  EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
-
-  // The flyer and the brute taken below 0 hit points count.
-  EXPECT_EQ(battle->killCount, 2u);
-  ASSERT_EQ(battle->effectList.size(), 2u);
-  EXPECT_EQ(fieldsOf(battle->effectList[0]), (Fields{DeflectedArrow, 0, 0, 318, 60, 5, 0}));
-  EXPECT_EQ(fieldsOf(battle->effectList[1]), (Fields{DeflectedArrow, 0, 0, 258, 140, -7, 0}));
-}
-
-TEST_F(HitRulesTest, NeedleReactionsInListOrder) {
-  battle->enemyList = {
+TEST_F(HitRulesTest, ReactionsInListOrder) {
+  // Every state the two attacks strike, inside both zones.
+  const std::vector<Enemy> struck = {
       makeEnemy(Flung, 300, 100, 1, -3, 40),   makeEnemy(Arrow, 260, 50, -7, 0, 1),
-      makeEnemy(Arrow, 270, 60, -8, 1, 2),     makeEnemy(Flyer, 400, 170, 2, 0, 9),
-      makeEnemy(Arrow, 280, 70, -10, 2, 3),    makeEnemy(FlyerFall, 490, 35, -1, 2, 3),
-      makeEnemy(Arrow, 290, 80, 3, -4, 4),     makeEnemy(BruteRun, 480, 160, -3, 0, 4),
-      makeEnemy(BruteHop, 250, 40, -2, -8, 4), makeEnemy(BruteLeap, 491, 171, -8, -5, 4)};
-  battle->enemyList[7].hp = 0;
-  battle->enemyList[9].hp = 2;
-  applyNeedleHit();
+      makeEnemy(Arrow, 270, 60, -8, 1, 2),     makeEnemy(Flyer, 300, 80, -2, 0, 9),
+      makeEnemy(Arrow, 280, 70, -10, 2, 3),    makeEnemy(FlyerFall, 320, 120, 1, 3, 7),
+      makeEnemy(Arrow, 290, 80, 3, -4, 4),     makeEnemy(BruteRun, 350, 100, -3, 0, 4),
+      makeEnemy(BruteHop, 360, 90, -2, -8, 4), makeEnemy(BruteLeap, 400, 130, -8, -5, 4)};
+  struct Case {
+    const char* name;
+    HitRule rule;
+    int32_t bodyPush, brutePush;  // how far a flung body and the brute are carried on
+    bool bruteVxDrawn;            // else 3
+    std::vector<int64_t> arrowsBack;  // the deflected arrows' vx, in list order
+  };
+  // The needle sends an arrow back at three fifths of its speed, truncated
+  // toward zero: -7 and -8 give 4, -10 gives 6, 3 gives -1.
+  const Case cases[] = {{"close blow", applyCloseBlowHit, 128, 64, false, {7, 8, 10, -3}},
+                        {"needle", applyNeedleHit, 0, 0, true, {4, 4, 6, -1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetBattleState();
+    draws = KitRandom(kSeed);
+    kit::SetRandomSeed(kSeed);
+    battle->enemyList = struck;
+    battle->enemyList[7].hp = 0;
+    battle->enemyList[9].hp = 1;
+    c.rule();
 
-  const int flungUp = draws.upTo(3), flungOn = draws.upTo(6);
-  const int flyerOn = draws.upTo(4), flyerUp = draws.upTo(4);
-  const int fallUp = draws.upTo(3), fallOn = draws.upTo(6);
-  const int runOn = draws.upTo(3), runUp = draws.upTo(3);
-  const int hopOn = draws.upTo(3), hopUp = draws.upTo(3);
-  const int leapOn = draws.upTo(3), leapUp = draws.upTo(3);
-  const std::vector<Fields> expected = {
-      {Flung, 0, 5, 300, 100, 8 + flungOn, -3 - 1 - flungUp},  // thrown again where it is
-      {Arrow, 99999, 5, 260, 50, -7, 0},
-      {Arrow, 99999, 5, 270, 60, -8, 1},
-      {FlyerFall, 0, 5, 400, 170, 2 + flyerOn, -2 - flyerUp},
-      {Arrow, 99999, 5, 280, 70, -10, 2},
-      {FlyerFall, 3, 5, 490, 35, 6 + fallOn, -4 - fallUp},
-      {Arrow, 99999, 5, 290, 80, 3, -4},
-      {BruteKnockback, 0, -1, 480, 160, 3 + runOn, -4 - runUp},
-      {BruteKnockback, 0, 4, 250, 40, 3 + hopOn, -4 - hopUp},
-      {BruteKnockback, 0, 1, 491, 171, 3 + leapOn, -4 - leapUp}};
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
-  EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
-  EXPECT_EQ(battle->killCount, 2u);
+    // The draws in the order the reactions make them.
+    const int flungUp = draws.upTo(3), flungOn = draws.upTo(6);
+    const int flyerOn = draws.upTo(4), flyerUp = draws.upTo(4);
+    const int fallUp = draws.upTo(3), fallOn = draws.upTo(6);
+    int bruteOn[3], bruteUp[3];
+    for (int b = 0; b < 3; ++b) {
+      bruteOn[b] = c.bruteVxDrawn ? draws.upTo(3) : 0;
+      bruteUp[b] = draws.upTo(3);
+    }
+    const std::vector<Fields> expected = {
+        {Flung, 0, 5, 300 + c.bodyPush, 100, 8 + flungOn, -3 - 1 - flungUp},  // thrown again
+        {Arrow, 99999, 5, 260, 50, -7, 0},  // left to its own update
+        {Arrow, 99999, 5, 270, 60, -8, 1},
+        {FlyerFall, 0, 5, 300, 80, -2 + flyerOn, -2 - flyerUp},
+        {Arrow, 99999, 5, 280, 70, -10, 2},
+        {FlyerFall, 7, 5, 320, 120, 6 + fallOn, -4 - fallUp},  // thrown again, timer kept
+        {Arrow, 99999, 5, 290, 80, 3, -4},
+        {BruteKnockback, 0, -1, 350 + c.brutePush, 100, 3 + bruteOn[0], -4 - bruteUp[0]},
+        {BruteKnockback, 0, 4, 360 + c.brutePush, 90, 3 + bruteOn[1], -4 - bruteUp[1]},
+        {BruteKnockback, 0, 0, 400 + c.brutePush, 130, 3 + bruteOn[2], -4 - bruteUp[2]}};
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(fieldsOf(battle->enemyList[i]), expected[i]) << i;
+    EXPECT_EQ(RandomUpTo(1000000), draws.upTo(1000000)) << "no draw beyond those";
 
-  // Three fifths of the arrow's speed back, truncated toward zero: -7 and -8
-  // give 4, -10 gives 6, 3 gives -1.
-  const std::vector<Fields> deflected = {{DeflectedArrow, 0, 0, 328, 50, 4, 0},
-                                         {DeflectedArrow, 0, 0, 338, 60, 4, 0},
-                                         {DeflectedArrow, 0, 0, 348, 70, 6, 0},
-                                         {DeflectedArrow, 0, 0, 358, 80, -1, 0}};
-  ASSERT_EQ(battle->effectList.size(), deflected.size());
-  for (size_t i = 0; i < deflected.size(); ++i)
-    EXPECT_EQ(fieldsOf(battle->effectList[i]), deflected[i]);
+    // The flyer and the brute taken below 0 hit points count.
+    EXPECT_EQ(battle->killCount, 2u);
+    // Each arrow comes back from 68 pixels further on.
+    const std::vector<Fields> deflected = {{DeflectedArrow, 0, 0, 328, 50, c.arrowsBack[0], 0},
+                                           {DeflectedArrow, 0, 0, 338, 60, c.arrowsBack[1], 0},
+                                           {DeflectedArrow, 0, 0, 348, 70, c.arrowsBack[2], 0},
+                                           {DeflectedArrow, 0, 0, 358, 80, c.arrowsBack[3], 0}};
+    ASSERT_EQ(battle->effectList.size(), deflected.size());
+    for (size_t i = 0; i < deflected.size(); ++i)
+      EXPECT_EQ(fieldsOf(battle->effectList[i]), deflected[i]) << i;
+  }
 }
 
 TEST_F(HitRulesTest, ABruteWithFiveHitPointsFallsAtTheSixthStrike) {
