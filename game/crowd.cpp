@@ -23,8 +23,6 @@ constexpr int32_t kDeflectedArrowX = 250;
 constexpr int32_t kDeflectedArrowY = 100;
 constexpr int32_t kDeflectedArrowVx = 6;
 constexpr int32_t kSoulY = 120;
-// The giant of the crowd start does not fall: no crowd takes 2^30 hit points.
-constexpr int32_t kUndyingHp = 1 << 30;
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int32_t kCycleFrames = 1800;
 // Soldiers and flyers arrive at random in the first 1340 frames of a cycle;
 // a summoner comes at frame 1700, and once more than 500 enemies have
 // fallen, a brute at 1799.
@@ -25,7 +24,7 @@ constexpr int32_t kFirstRate = 2;
 }  // namespace
 
 void runSpawnSchedule(int32_t frameNumber) {
-  const int32_t cyclePosition = frameNumber % kCycleFrames;
+  const int32_t cyclePosition = frameNumber % kArrivalCycleFrames;
   if (cyclePosition == kSummonerArrives)
     battle->enemyList.push_back(Enemy(kScreenWidth, kSoldierGroundY, Summoner));
   if (cyclePosition == kBruteArrives && battle->killCount > kKillsBeforeTheBrute) {

@@ -3,4 +3,7 @@
 
 #include <cstdint>
 
+// A frame's place in the cycle is frameNumber modulo this.
+constexpr int32_t kArrivalCycleFrames = 1800;
+
 void runSpawnSchedule(int32_t frameNumber);

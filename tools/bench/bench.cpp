@@ -12,6 +12,7 @@
 #include "game/crowd.h"
 #include "game/frame.h"
 #include "game/screen_dressing.h"
+#include "game/spawn_schedule.h"
 #include "platform/kit.h"
 #include "platform/kit_control.h"
 #include "state/battle_state.h"
@@ -71,19 +72,22 @@ void replay(benchmark::State& state, const Battle& start, int stretch, bool spaw
   state.counters["enemies"] = benchmark::Counter(enemies, benchmark::Counter::kAvgIterations);
 }
 
+// The typical case's stretch starts after these frames of play.
+constexpr int kTypicalStart = 3000;
+
 // Frames 3001 to 4800 (one whole arrival cycle) of a seeded normal game with
 // the attack keys held in turn; the giant cannot die.
 void BM_FrameTypical(benchmark::State& state) {
   startKit();
   resetBattleState();
-  battle->giantHp = 1 << 30;
-  for (int i = 0; i < 3000; ++i) {
+  battle->giantHp = kUndyingHp;
+  for (int i = 0; i < kTypicalStart; ++i) {
     pressAttackKeys(battle->frameNumber);
     runFrame();
   }
   {
     const Battle start = takeSnapshot();
-    replay(state, start, 1800, true);
+    replay(state, start, kArrivalCycleFrames, true);
   }
   battle.reset();  // its pictures go while the kit runs
   EndKit();
@@ -94,7 +98,7 @@ void BM_FrameTypical(benchmark::State& state) {
 void BM_FrameCrowd(benchmark::State& state) {
   startKit();
   resetBattleState();
-  battle->giantHp = 1 << 30;
+  battle->giantHp = kUndyingHp;
   fillCrowd(static_cast<int>(state.range(0)));
   {
     const Battle start = takeSnapshot();
@@ -134,7 +138,7 @@ void BM_Startup(benchmark::State& state) {
       std::vector<SoundRef> sounds;
       for (const SoundFile& sound : kSoundFiles) sounds.push_back(acquireSound(sound));
       const ImageRef epitaphBackground = acquirePicture(kEpitaphScenePicture);
-      battle->enemyList.push_back(Enemy(640, 208, Walk));
+      battle->enemyList.push_back(Enemy(kScreenWidth, kSoldierGroundY, Walk));
       battle->effectList.push_back(Effect(0, Soul));
       runFrame(false);
       state.PauseTiming();
