@@ -8,6 +8,8 @@
 # - a game recorded by the Linux game plays in torvak-sim.exe --replay, with
 #   the same log as the Linux runner's, and one recorded by torvak.exe plays
 #   in the Linux runner;
+# - a game of torvak.exe's, played to its epitaph, is accepted by the Linux
+#   board (torvak-board on 127.0.0.1) with the Linux runner's figures;
 # - torvak.exe, unpacked in a folder named Jürgen/日本 and started from
 #   another folder, finds its data, opens a window titled Torvak, paces 60
 #   frames a second, strikes while Z is held, goes to fullscreen and back on
@@ -17,7 +19,7 @@
 #   option) shows what Linux prints in a message box and exits as Linux does.
 # Wine's prefix is made once and kept in $TORVAK_WINDOWS_CACHE (as
 # tools/build-windows keeps its libraries).
-#   check.sh <zip> <linux torvak> <linux torvak-sim> <data dir>
+#   check.sh <zip> <linux torvak> <linux torvak-sim> <data dir> <linux torvak-board>
 set -euo pipefail
 script=$(realpath "$0")
 tests=$(dirname "$(dirname "$script")")
@@ -26,7 +28,8 @@ zip=$(realpath "$1")
 game=$(realpath "$2")
 sim=$(realpath "$3")
 data=$(realpath "$4")
-need_tools wine xvfb-run openbox wmctrl xdotool x86_64-w64-mingw32-objdump
+board=$(realpath "$5")
+need_tools wine xvfb-run openbox wmctrl xdotool x86_64-w64-mingw32-objdump python3
 
 cache=${TORVAK_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/torvak-windows}
 export WINEPREFIX=$cache/wine
@@ -231,6 +234,31 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/bare.err"; fail "the bare replay: exit status $status, not 0"; }
 echo "torvak.exe played.torvak-replay: shown to its end, exit 0"
+
+# --- A game of torvak.exe's to its epitaph, sent to the board. Seed 28 with no
+# key pressed: the giant falls near frame 3530, a minute's play. ---
+# The battle is over once a checksum falls off the 60-frame grid.
+battle_over() {
+  local frame
+  frame=$(last_check "$1")
+  [ -n "$frame" ] && [ $((frame % 60)) -ne 0 ]
+}
+start_game board win torvak.exe --seed 28 --record fallen.torvak-replay
+replay=$work/elsewhere/fallen.torvak-replay
+await 3000 battle_over "$replay" || fail "seed 28: the giant did not fall in five minutes"
+# Keys before "PUSH ANY KEY" are let go unseen; one a second until it ends.
+for _ in $(seq 60); do
+  gone && break
+  xdotool key space
+  sleep 1
+done
+gone || fail "the epitaph took no key in a minute"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/board.err"; fail "the game to its epitaph: exit status $status, not 0"; }
+grep -q "^ended by key" "$replay" || fail "the replay does not say a key ended the epitaph"
+timeout 300 python3 "$tests/windows/board_replay.py" --server "$board" --sim "$sim" --data "$data" \
+  "$replay" || fail "the board did not take torvak.exe's game as the runner plays it"
 
 # --- Failed starts: what Linux prints, in a message box, and its status. ---
 cp -r "$folder" "$work/nodata"
