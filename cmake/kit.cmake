@@ -39,8 +39,9 @@ endif()
 
 # Makes torvak_kit, the only code that sees SDL and the decoders: platform/
 # but the page's files; in the browser the page's files in place of the
-# desktop's window, gamepads and loading, its pictures and sounds coming as
-# the page brings them (web_asset_loading.cpp). NAME makes the kit under
+# desktop's window, gamepads, loading and sound output, its pictures and
+# sounds coming as the page brings them (web_asset_loading.cpp) and the page
+# playing what the kit mixes (web_audio_output.cpp). NAME makes the kit under
 # another name, and WITH_PAGE_LOADING makes a desktop kit that loads as the
 # page does, for the tests of that loading. A cross build links what it names
 # FIRST ahead of SDL and the decoders, and what it names LAST (zlib, the
@@ -57,7 +58,7 @@ function(torvak_add_kit)
     # The page looks at the gamepads for the kit (web_input.cpp): SDL's look
     # at them needs the page, and the program runs in a worker.
     list(REMOVE_ITEM sources ${platform}/window.cpp ${platform}/gamepads.cpp
-      ${platform}/asset_loading.cpp)
+      ${platform}/asset_loading.cpp ${platform}/audio_output.cpp)
   else()
     list(FILTER sources EXCLUDE REGEX "/platform/web_[^/]*$")
     if(kit_WITH_PAGE_LOADING)

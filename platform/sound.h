@@ -1,6 +1,7 @@
 // The sound side, called by the kit core. Only platform/ includes this.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/mixer.h"
@@ -10,9 +11,6 @@ namespace kit::detail {
 void openAudio(bool headless);  // a missing device leaves the game silent
 void closeAudio();              // frees every sound
 void mixHeadlessFrame();        // headless PresentFrame: mix one frame's samples
-// The page: opens the device, which openAudio leaves, once the page has made
-// its audio context at the player's first gesture.
-void openAudioWhenAllowed();
 
 // What the loading backends (asset_loading.h) take of the sounds. Decodes
 // the file and gives it a handle; -1 when it cannot be played.
@@ -25,5 +23,10 @@ bool soundStored(int handle);  // false once freed
 // the sound has been freed.
 bool giveSamples(int handle, Samples samples, bool looping);
 int mixRate();  // the mixer's, which the samples must have
+
+// What the audio output (audio_output.h) takes: the next `frames` stereo
+// frames of every playing sound, mixed into `out`, under the device lock
+// where there is a device.
+void mixPlaying(int16_t* out, int frames);
 
 }  // namespace kit::detail

@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "platform/asset_loading.h"
+#include "platform/audio_output.h"
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/kit_control.h"
 #include "platform/page_calls.h"
 #include "platform/rgb565.h"
-#include "platform/sound.h"
 #include "platform/text.h"
 
 namespace kit::detail {
