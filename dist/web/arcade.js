@@ -3,7 +3,9 @@
 // picker or drop), the settings panel (sound, and the comforts passed to the
 // game's main at each start), and the game held while the page is away.
 // Every game the page starts is recorded at /torvak.replay in its memory; a
-// game that ends by a key after its epitaph goes into the records.
+// game that ends by a key after its epitaph goes into the records. The board
+// (board.js), loaded later where the site has one, adds to it through the
+// shell startArcade returns.
 import { Module } from './game_link.js';
 import { playerOptions as options } from './options.js';
 import { records } from './records.js';
@@ -16,6 +18,8 @@ export function startArcade({ battleStarts }) {
         settingsPanel = $('settings-panel'), picker = $('replay-file');
   const recordPath = '/torvak.replay', openedPath = '/opened.torvak-replay';
   const panels = [ended, recordsPanel, settingsPanel];
+  // Filled in by the board, once it is loaded (board.js).
+  const board = {};
 
   // ---- Settings, kept in the browser. ----
   // The player's options the page takes (options.js, made from the game's
@@ -61,7 +65,7 @@ export function startArcade({ battleStarts }) {
   // (between starts); and what the player started while another ran.
   let running = Module.arguments.length === 0 || Module.arguments[0] === '--record' ? 'game' : 'other';
   let pending = null;
-  let openedName = '';
+  let openedName = '', openedText = '';
   let said = [];  // what the game wrote to its error output since the start
   if (running === 'game') Module.arguments = ['--record', recordPath].concat(comfortOptions(false));
   Module.printErr = function (text) {
@@ -94,6 +98,7 @@ export function startArcade({ battleStarts }) {
   function watch(text, name) {
     Module.FS.writeFile(openedPath, text);
     openedName = name;
+    openedText = text;
     start('replay', ['--replay', openedPath].concat(comfortOptions(true)));
   }
 
@@ -191,6 +196,7 @@ export function startArcade({ battleStarts }) {
       actions.appendChild(button('Watch', function () {
         watch(game.replay, records.fileName(game));
       }, 'watch'));
+      if (board.recordRow) board.recordRow(actions, game);
     });
     if (!rows.length) body.insertRow().insertCell().textContent = 'No game yet.';
   }
@@ -230,6 +236,10 @@ export function startArcade({ battleStarts }) {
   // After a start has ended: how it went, the records, and play again.
   function showEnded(game, message, refused, isReplayVerdict) {
     ended.dataset.state = '';
+    if (board.ended) {
+      const played = isReplayVerdict && message.indexOf('did not') < 0 ? openedText : null;
+      board.ended(game ? game.replay : played);
+    }
     const summary = ended.querySelector('.summary');
     summary.textContent = game ? 'The giant fought ' + game.days + ' days and ' + game.days +
       ' nights and defeated ' + game.kills + ' enemies.' : '';
@@ -467,4 +477,23 @@ export function startArcade({ battleStarts }) {
     updateAway();
   };
   updateAway();
+
+  // What the board adds: its panel among the others, a row's and the end's
+  // sending (board.recordRow, board.ended), and its own starts.
+  return {
+    board: board,
+    addPanel: function (panel) { panels.push(panel); },
+    show: show,
+    back: function () {
+      if (running === 'none') show(ended, $('play-again'));
+      else closePanel();
+    },
+    watch: watch,
+    playWith: function (options) {
+      start('game', ['--record', recordPath].concat(options, comfortOptions(false)));
+    },
+    refreshRecords: function () {
+      if (!recordsPanel.hidden) showTable(recordsPanel, null);
+    },
+  };
 }

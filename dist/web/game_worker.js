@@ -194,7 +194,10 @@ function tellFields(protocol) {
       set: function (now) {
         if (now === value) return;
         value = now;
-        if (name === 'torvakFrame' && now >= 1 && !laterFetched) fetchLaterFiles();
+        if (name === 'torvakFrame' && now >= 1 && !laterFetched) {
+          tell({ firstFrame: true });
+          fetchLaterFiles();
+        }
         if (name !== 'torvakFrame' || game.torvakTellFrames) tell({ set: { [name]: now } });
       }
     });

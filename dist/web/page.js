@@ -11,6 +11,7 @@
 //   records.js    the player's records in IndexedDB
 //   options.js    the player's options that the settings panel takes, made
 //                 by the build from the program's table of them
+//   board.js      the online board, where the site has one (loaded later)
 import { Module, refused, startProgram, takeMessages } from './game_link.js';
 import { startLayout } from './layout.js';
 import { startControls } from './controls.js';
@@ -101,7 +102,13 @@ startSoundAndTicks();
 startLegend();
 startControls();
 startKeys();
-startArcade({ battleStarts: battleStarts });
+const shell = startArcade({ battleStarts: battleStarts });
+// The board's code comes once the first frame is up, never in the start's
+// way; it looks for a board at the site's own origin and adds nothing where
+// there is none.
+takeMessages('firstFrame', function () {
+  import('./board.js').then(function (board) { board.startBoard(shell); }, function () {});
+});
 // A click or key before the game has loaded counts too.
 window.addEventListener('pointerdown', function () { start.dataset.done = '1'; }, true);
 window.addEventListener('keydown', function () { start.dataset.done = '1'; }, true);

@@ -148,6 +148,8 @@ export const protocol = [
     meaning: 'with readPicture: the picture as drawn, or null' },
   { name: 'replay', kind: 'message', from: 'worker', to: 'page', type: 'string',
     meaning: 'with the call torvakGameOver: the replay recorded in the page, or null' },
+  { name: 'firstFrame', kind: 'message', from: 'worker', to: 'page', type: 'boolean',
+    meaning: "the first start's first frame is up: the page loads what waits for it (the board)" },
   { name: 'laterFilesIn', kind: 'message', from: 'worker', to: 'page', type: 'boolean',
     meaning: 'every file fetched after the start is in' },
   { name: 'ownFrames', kind: 'message', from: 'worker', to: 'page', type: 'boolean',

@@ -54,8 +54,15 @@ export function runnerStill(frame) {
 // (the records, the service worker) and one server; what a step leaves for
 // the next is kept on the run (the game with keys, for the replays).
 export function steps(...list) {
+  stepsOn(serve, list);
+}
+// The same, with the site served by the real board (boardServe).
+export function boardSteps(...list) {
+  stepsOn(boardServe, list);
+}
+function stepsOn(server, list) {
   const run = {};
-  before(async () => Object.assign(run, await startBrowser()));
+  before(async () => Object.assign(run, await startBrowser(server)));
   after(() => stopBrowser(run));
   for (const step of list) {
     test(step.name, async (t) => {
@@ -65,8 +72,8 @@ export function steps(...list) {
   }
 }
 
-async function startBrowser() {
-  const { server, url } = await serve();
+async function startBrowser(serveSite) {
+  const { server, url, stop } = await serveSite();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -78,12 +85,13 @@ async function startBrowser() {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--window-size=1280,800', '--screen-info={1600x900}'],
   });
-  return { browser, url, server, profile };
+  return { browser, url, server, profile, stop };
 }
 
-async function stopBrowser({ browser, server, profile }) {
+async function stopBrowser({ browser, server, profile, stop }) {
   if (browser) await browser.close();
-  if (server) server.kill();
+  if (stop) await stop();
+  else if (server) server.kill();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 }
 
@@ -201,6 +209,34 @@ export function serve() {
   });
 }
 
+// The site served by the real board on the loopback (torvak-board --site),
+// with a SQLite database of its own in a folder removed when it stops.
+export const boardServer = path.resolve(process.env.TORVAK_BOARD ||
+  path.join(root, 'build', 'board', 'torvak-board'));
+export function boardServe() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-web-board-'));
+  return new Promise((resolve, reject) => {
+    const server = spawn(boardServer, ['--listen', '127.0.0.1:0', '--database',
+      `sqlite:${path.join(dir, 'board.sqlite')}`, '--site', site, '--data', data, '--verifiers', '2'],
+    { stdio: ['ignore', 'ignore', 'pipe'] });
+    let said = '';
+    const stop = () => new Promise((done) => {
+      server.once('exit', () => {
+        fs.rmSync(dir, { recursive: true, force: true });
+        done();
+      });
+      server.kill('SIGTERM');
+    });
+    server.stderr.on('data', (chunk) => {
+      said += chunk;
+      const port = /listening on 127\.0\.0\.1:(\d+)/.exec(said);
+      if (port) resolve({ server, url: `http://127.0.0.1:${port[1]}/`, stop });
+    });
+    server.on('exit', (status) => reject(new Error(`torvak-board stopped (${status}): ${said}`)));
+    setTimeout(() => reject(new Error(`torvak-board did not start: ${said}`)), 20000);
+  });
+}
+
 // A new tab, counting the game's frames. Chromium now and then drops the driver's session while a
 // service worker of the site comes or goes, and refuses that one call; the
 // next is taken.
@@ -224,7 +260,10 @@ export async function open(browser, url, { viewport, beforeStart } = {}) {
   if (viewport) await page.setViewport(viewport);
   if (beforeStart) await page.evaluateOnNewDocument(beforeStart);
   const errors = [];
+  // A site without a board answers the page's look for one with 404.
+  const boardLook = (where) => new URL(where, url).pathname === '/api/v1/health';
   page.on('console', (message) => {
+    if (message.type() === 'error' && boardLook(message.location().url || '')) return;
     // A text that needs a glyph the page's font lacks says so.
     if (message.type() === 'error' || /has no glyph/.test(message.text())) {
       errors.push(`console: ${message.text()}`);
@@ -241,6 +280,7 @@ export async function open(browser, url, { viewport, beforeStart } = {}) {
     }
   });
   page.on('response', (response) => {
+    if (response.status() === 404 && boardLook(response.url())) return;
     if (response.status() >= 400) errors.push(`${response.status()}: ${response.url()}`);
   });
   // Navigated by a script of the page, not by the driver: Chromium takes a
