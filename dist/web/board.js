@@ -444,6 +444,43 @@ function settingsPart() {
   panel.insertBefore(part, panel.querySelector('.buttons:last-of-type'));
 }
 
+// ---- Today's game: one seed for every player, from the board. ----
+function dailySeeds() {
+  try {
+    const seeds = JSON.parse(localStorage.getItem(dailyKey) || '{}');
+    return seeds && typeof seeds === 'object' ? seeds : {};
+  } catch (e) {
+    return {};
+  }
+}
+// The days whose seeds this page has had, by seed: its records are marked.
+function dayOfSeed(seed) {
+  const seeds = dailySeeds();
+  return Object.keys(seeds).find(function (day) { return seeds[day] === seed; }) || '';
+}
+async function todaysSeed() {
+  const response = await fetch(api + '/daily', { cache: 'no-store' });
+  if (!response.ok) throw new Error(await errorOf(response));
+  const daily = await response.json();
+  if (!/^\d{4}-\d\d-\d\d$/.test(daily.date) || !Number.isInteger(daily.seed) || daily.seed < 0 ||
+      daily.seed > 4294967295) {
+    throw new Error('the board gave a day the page cannot read');
+  }
+  const seeds = dailySeeds();
+  seeds[daily.date] = daily.seed;
+  // The last month's days are enough to mark the records.
+  const days = Object.keys(seeds).sort();
+  days.slice(0, Math.max(0, days.length - 31)).forEach(function (day) { delete seeds[day]; });
+  try {
+    localStorage.setItem(dailyKey, JSON.stringify(seeds));
+  } catch (e) { /* the records go unmarked */ }
+  return daily;
+}
+function seedOfReplay(text) {
+  const found = /^seed (\d+)$/m.exec(text);
+  return found ? Number(found[1]) : -1;
+}
+
 // ---- The board panel: today's board and the all-time board. ----
 function boardPanel(arcade) {
   const panel = element('div', { id: 'board-panel', className: 'panel', hidden: true });
@@ -459,8 +496,31 @@ function boardPanel(arcade) {
   }));
   const body = element('tbody');
   const close = element('button', { id: 'board-close', textContent: 'Close' });
-  panel.append(title, element('div', { className: 'buttons' }, [today, all]), said,
+  const play = element('button', { id: 'board-play-today', textContent: "Play today's game" });
+  const desktop = element('p', { id: 'board-desktop', hidden: true });
+  panel.append(title, element('div', { className: 'buttons' }, [today, all, play]), desktop, said,
     element('table', {}, [head, body]), element('div', { className: 'buttons' }, [close]));
+  play.addEventListener('click', async function () {
+    try {
+      const daily = await todaysSeed();
+      arcade.playWith(['--seed', String(daily.seed)]);
+    } catch (e) {
+      say("Today's game cannot be had from the board just now (" + (e && e.message || e) + ').', true);
+    }
+  });
+  // The desktop game and torvak.exe play the same seed, and their replays
+  // can be opened here and sent.
+  async function showDesktop() {
+    try {
+      const daily = await todaysSeed();
+      desktop.textContent = '';
+      desktop.append("On the desktop, today's game is ",
+        element('code', { textContent: 'torvak --seed ' + daily.seed }), '.');
+      desktop.hidden = false;
+    } catch (e) {
+      desktop.hidden = true;
+    }
+  }
   $('stage').append(panel);
   arcade.addPanel(panel);
 
@@ -528,6 +588,7 @@ function boardPanel(arcade) {
   open.addEventListener('click', function () {
     arcade.show(panel, which === 'all' ? all : today);
     load();
+    showDesktop();
   });
   $('arcade-bar').prepend(open);
   arcade.boardChanged = function () { if (!panel.hidden) load(); };
@@ -573,6 +634,11 @@ export async function startBoard(arcade) {
     ended.insertBefore(part, ended.querySelector('table'));
   };
   arcade.board.recordRow = function (actions, game) {
+    const day = dayOfSeed(seedOfReplay(game.replay));
+    if (day) {
+      const mark = element('small', { className: 'daily', textContent: "today's game of " + day });
+      actions.parentNode.cells[1].append(element('br'), mark);
+    }
     sendControls(game.replay, actions, 'Send');
   };
   arcade.refreshRecords();

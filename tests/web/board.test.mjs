@@ -8,7 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  boardSteps, check, checkNoError, open, outcomeOf, panelShown, runSim, setOffline, until,
+  boardSteps, canvasRgb, check, checkNoError, differing, frameOf, open, outcomeOf, panelShown, phones,
+  runSim, setOffline, tapElement, until,
 } from './helpers.mjs';
 
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'replays',
@@ -156,4 +157,121 @@ async function changedRefused({ browser, url }) {
   await context.close();
 }
 
-boardSteps(sentAndAccepted, offlineWaits, changedRefused);
+// Today's game, started from the board panel and played with keys, is sent
+// from its end under a name with markup: accepted on today's board with the
+// runner's figures, shown there at its rank, the name as its characters, the
+// player's own entry marked; the records mark the game as today's.
+async function todaysGame(run) {
+  const { browser, url } = run;
+  const { page, errors } = await open(browser, url);
+  await until(page, () => document.documentElement.dataset.board === 'found');
+  await page.click('#board-button');
+  await panelShown(page, 'board-panel');
+  const daily = await page.evaluate(() => fetch('/api/v1/daily').then((r) => r.json()));
+  const command = await page.$eval('#board-desktop', (e) => e.textContent);
+  await check(command.includes(`torvak --seed ${daily.seed}`),
+    `the panel gives desktop players today's seed ("${command}")`);
+  await page.click('#board-play-today');
+  await until(page, () => Module.torvakFrame >= 600);
+  for (const key of ['KeyZ', 'KeyC']) {
+    const from = await frameOf(page);
+    await page.keyboard.down(key);
+    await until(page, (f) => Module.torvakFrame >= f + 120, from);
+    await page.keyboard.up(key);
+  }
+  await until(page, () => Module.torvakWaiting === true, undefined, 600000);
+  const epitaph = await canvasRgb(page);
+  await page.keyboard.press('Space');
+  await panelShown(page, 'ended');
+  const replay = await page.evaluate(() => Module.FS.readFile('/torvak.replay', { encoding: 'utf8' }));
+  const outcome = outcomeOf(replay);
+  await check(new RegExp(`^seed ${daily.seed}$`, 'm').test(replay) && /^\d+-\d+ Z$/m.test(replay),
+    `the game was played on today's seed ${daily.seed}, Z held`);
+  const marked = await page.$eval('#ended tr.this-game', (r) => r.textContent);
+  await check(marked.includes(`today's game of ${daily.date}`), `the records mark it as today's ` +
+    `("${marked}")`);
+  const name = '<b>Giant</b> & <i>co';
+  await page.click('#ended [data-action=board-send]');
+  await page.type('#ended .board-name input', name);
+  await page.keyboard.press('Enter');
+  const said = await until(page, () => {
+    const line = document.querySelector('#ended .board-state');
+    return line && /^(Accepted|Refused)/.test(line.textContent) && line.textContent;
+  }, undefined, 150000).then((h) => h.jsonValue());
+  await check(/^Accepted: #1 today, #\d+ of all\.$/.test(said), `sent, accepted, ranked ("${said}")`);
+  const runner = runSim([], `e${outcome.epitaph}`, replay);
+  const off = runner.rgb ? differing(epitaph, runner.rgb).length : -1;
+  const entry = await page.evaluate(() => fetch('/api/v1/boards/daily/today').then((r) => r.json()));
+  const first = entry.entries[0] || {};
+  await check(runner.status === 0 && off === 0 && String(first.frames) === outcome.frames &&
+    String(first.kills) === outcome.kills && String(first.days) === outcome.days,
+  `today's board's first entry has the runner's figures (${first.frames} frames, ${first.days} days, ` +
+    `${first.kills} kills; the runner ${runner.status === 0 ? 'matched every checksum' : 'refused'}, ` +
+    `its epitaph ${off} pixels off the page's)`);
+
+  await page.click('#board-button');
+  await panelShown(page, 'board-panel');
+  const rows = await page.$$eval('#board-panel tbody tr', (list) => list.map((r) => ({
+    marked: r.classList.contains('this-game'), cells: Array.from(r.cells, (c) => c.textContent),
+    markup: r.querySelectorAll('b, i').length })));
+  await check(rows.length === 1 && rows[0].cells[0] === '1' && rows[0].cells[1].startsWith(name) &&
+    rows[0].markup === 0 && rows[0].marked && rows[0].cells[3] === outcome.kills,
+  `today's board shows it at #1, the name as text, the entry marked (${JSON.stringify(rows)})`);
+  if (process.env.TORVAK_WEB_SHOTS) {
+    await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS, 'board.png') });
+  }
+  run.daily = { replay, outcome };
+  await checkNoError(errors);
+  await page.close();
+}
+
+// Watch plays an entry's replay as an opened replay plays: its epitaph is
+// the runner's shot of it.
+async function watchAnEntry({ browser, url, daily }) {
+  if (!daily) {
+    await check(false, 'Watch: no game of today was sent to watch');
+    return;
+  }
+  const { page, errors } = await open(browser, url);
+  await until(page, () => document.documentElement.dataset.board === 'found');
+  await page.click('#board-button');
+  await panelShown(page, 'board-panel');
+  await page.click('#board-panel [data-action=board-watch]');
+  await until(page, () => Module.torvakWaiting === true, undefined, 600000);
+  const runner = runSim([], `e${daily.outcome.epitaph}`, daily.replay);
+  const off = runner.rgb ? differing(await canvasRgb(page), runner.rgb).length : -1;
+  await check(off === 0, `Watch plays the entry to its epitaph, the runner's shot (${off} pixels differ)`);
+  await checkNoError(errors);
+  await page.close();
+}
+
+// The board panel by touch in both phone layouts: opened, switched, within
+// the screen, closed.
+async function panelByTouch({ browser, url }) {
+  for (const phone of phones) {
+    const { page, cdp, errors } = await open(browser, url, { viewport: phone.viewport });
+    await until(page, () => document.documentElement.dataset.board === 'found');
+    await tapElement(page, cdp, '#board-button');
+    await panelShown(page, 'board-panel');
+    await tapElement(page, cdp, '#board-all');
+    await until(page, () => document.getElementById('board-all').getAttribute('aria-pressed') === 'true' &&
+      document.getElementById('board-panel').dataset.state === 'shown');
+    const seen = await page.evaluate(() => {
+      const box = document.getElementById('board-panel').getBoundingClientRect();
+      return { rows: document.querySelectorAll('#board-panel tbody tr').length,
+        inside: box.left >= 0 && box.top >= 0 && box.right <= innerWidth + 0.5 &&
+          box.bottom <= innerHeight + 0.5 };
+    });
+    if (process.env.TORVAK_WEB_SHOTS) {
+      await page.screenshot({ path: path.join(process.env.TORVAK_WEB_SHOTS, `board-${phone.name}.png`) });
+    }
+    await tapElement(page, cdp, '#board-close');
+    const closed = await page.$eval('#board-panel', (p) => p.hidden);
+    await check(seen.rows >= 1 && seen.inside && closed,
+      `${phone.name}: the board panel by touch, ${seen.rows} entries, within the screen, closed`);
+    await checkNoError(errors);
+    await page.close();
+  }
+}
+
+boardSteps(sentAndAccepted, offlineWaits, changedRefused, todaysGame, watchAnEntry, panelByTouch);
