@@ -236,10 +236,9 @@ export function startArcade({ battleStarts }) {
   // After a start has ended: how it went, the records, and play again.
   function showEnded(game, message, refused, isReplayVerdict) {
     ended.dataset.state = '';
-    if (board.ended) {
-      const played = isReplayVerdict && message.indexOf('did not') < 0 ? openedText : null;
-      board.ended(game ? game.replay : played);
-    }
+    // A replay opened may go to the board whatever the page found: the
+    // board gives its own reason for one it refuses.
+    if (board.ended) board.ended(game ? game.replay : isReplayVerdict ? openedText : null);
     const summary = ended.querySelector('.summary');
     summary.textContent = game ? 'The giant fought ' + game.days + ' days and ' + game.days +
       ' nights and defeated ' + game.kills + ' enemies.' : '';

@@ -5,6 +5,7 @@
 // changed is refused with the board's reason; the player's key stays out of
 // every address and of the page's text.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
@@ -143,16 +144,35 @@ async function offlineWaits({ browser, url }) {
   await context.close();
 }
 
-// A replay with one key changed is refused with the board's own reason.
+// A replay file with one key changed, opened in the page (which finds where
+// it goes otherwise) and sent from its end, is refused with the board's own
+// reason.
 async function changedRefused({ browser, url }) {
   const replay = fixture('fought.torvak-replay');
   const changed = replay.replace(/^(\d+-\d+) Z$/m, '$1 X');
-  const kills = outcomeOf(replay).kills;
-  const { context, page, errors } = await pageWithRecords(browser, url, [changed]);
-  await pressRowSend(page, kills, 'Cheat');
-  const said = await rowState(page, kills, '^Accepted|^Refused');
-  await check(changed !== replay && /^Refused by the board: .*frame \d+/.test(said),
-    `a replay with one key changed is refused with the board's reason ("${said}")`);
+  const context = await browser.createBrowserContext();
+  const { page, errors } = await open(context, url);
+  await until(page, () => document.documentElement.dataset.board === 'found');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvak-board-opened-'));
+  fs.writeFileSync(path.join(dir, 'changed.torvak-replay'), changed);
+  await (await page.$('#replay-file')).uploadFile(path.join(dir, 'changed.torvak-replay'));
+  await until(page, () => Module.torvakWaiting === true || !document.getElementById('ended').hidden,
+    undefined, 600000);
+  if (await page.evaluate(() => Module.torvakWaiting === true)) await page.keyboard.press('Space');
+  await panelShown(page, 'ended');
+  const verdict = await page.$eval('#ended .message', (m) => m.textContent);
+  await page.click('#ended [data-action=board-send]');
+  await page.type('#ended .board-name input', 'Cheat');
+  await page.keyboard.press('Enter');
+  const said = await until(page, () => {
+    const line = document.querySelector('#ended .board-state');
+    return line && /^(Accepted|Refused)/.test(line.textContent) && line.textContent;
+  }, undefined, 150000).then((h) => h.jsonValue());
+  await check(changed !== replay && /did not play/.test(verdict) &&
+    /^Refused by the board: .*frame \d+/.test(said),
+  `a replay with one key changed, opened and sent, is refused with the board's reason ` +
+    `("${verdict}"; "${said}")`);
+  fs.rmSync(dir, { recursive: true });
   await checkNoError(errors);
   await context.close();
 }
