@@ -51,6 +51,11 @@ if [ "$(id -u)" -eq 0 ]; then
   chown torvak-test "$work/state"
   chmod 755 "$work"
   as_user=(runuser -u torvak-test --)
+  # The game's data where everyone may read it, as the game's package puts
+  # it: a clone under /root is the root's alone.
+  cp -r "$data" "$work/data"
+  chmod -R a+rX "$work/data"
+  data=$work/data
 fi
 command=$(sed -n 's/^ExecStart=//p' "$unit")
 command=${command//\/usr\/bin\/torvak-board/$work\/root\/usr\/bin\/torvak-board}
