@@ -9,7 +9,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  boardSteps, canvasRgb, check, checkNoError, differing, frameOf, open, outcomeOf, panelShown, phones,
+  holdInTurn,
+  boardSteps, canvasRgb, check, checkNoError, differing, open, outcomeOf, panelShown, phones,
   runSim, setOffline, tapElement, until,
 } from './helpers.mjs';
 
@@ -193,12 +194,7 @@ async function todaysGame(run) {
     `the panel gives desktop players today's seed ("${command}")`);
   await page.click('#board-play-today');
   await until(page, () => Module.torvakFrame >= 600);
-  for (const key of ['KeyZ', 'KeyC']) {
-    const from = await frameOf(page);
-    await page.keyboard.down(key);
-    await until(page, (f) => Module.torvakFrame >= f + 120, from);
-    await page.keyboard.up(key);
-  }
+  await holdInTurn(page, ['KeyZ', 'KeyC']);
   await until(page, () => Module.torvakWaiting === true, undefined, 600000);
   const epitaph = await canvasRgb(page);
   await page.keyboard.press('Space');

@@ -439,6 +439,15 @@ export function siteSize() {
 export const frameOf = (page) => page.evaluate(() => (window.Module && Module.torvakFrame) || 0);
 export const until = (page, test, arg, timeout = 120000) =>
   page.waitForFunction(test, { timeout, polling: 50 }, arg);
+// Holds each key in turn for that many of the game's frames.
+export async function holdInTurn(page, keys, frames = 120) {
+  for (const key of keys) {
+    const from = await frameOf(page);
+    await page.keyboard.down(key);
+    await until(page, ([f, n]) => Module.torvakFrame >= f + n, [from, frames]);
+    await page.keyboard.up(key);
+  }
+}
 
 // The rows of a panel's records table: whether marked, and each cell's text.
 export const tableRows = (page, panel) => page.$$eval(`#${panel} tbody tr`, (rows) => rows.map((row) =>

@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
+  holdInTurn,
   canvasFit, canvasRgb, check, checkNoError, comesTrue, desktopReplay, differing, downloaded,
   frameOf, framesMove, gameRow, open, outcomeOf, panelShown, pause, runSim, seed, setOffline,
   tableRows, until, width, steps,
@@ -25,12 +26,7 @@ async function wholeGameWithKeys(run) {
   const { page, errors } = await open(browser, `${url}?seed=${seed}&record=1`);
   // Each attack held in turn once enemies are near, two seconds each.
   await until(page, () => window.Module && Module.torvakFrame >= 900);
-  for (const key of ['KeyZ', 'KeyX', 'KeyC', 'KeyV']) {
-    const from = await frameOf(page);
-    await page.keyboard.down(key);
-    await until(page, (f) => Module.torvakFrame >= f + 120, from);
-    await page.keyboard.up(key);
-  }
+  await holdInTurn(page, ['KeyZ', 'KeyX', 'KeyC', 'KeyV']);
   // No key from here on: the giant falls within a few thousand frames.
   await until(page, () => Module.torvakWaiting === true, undefined, 600000);
   const epitaph = await canvasRgb(page);
